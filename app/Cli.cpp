@@ -1,0 +1,86 @@
+#include "app/Cli.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "app/PrefsCommand.h"
+
+namespace app {
+
+namespace {
+const char* const kUsage =
+    "mergecrowd: a merge-and-run game\n"
+    "\n"
+    "usage: mergecrowd COMMAND [OPTIONS]\n"
+    "\n"
+    "commands:\n"
+    "  run       run a scene headless with the main loop (no window)\n"
+    "  validate  check the asset files (all, or the named files)\n"
+    "  prefs     list, read and write the stored settings of a profile\n"
+    "\n"
+    "`mergecrowd COMMAND --help` describes a command. Exit codes: 0 success, 2 bad usage or bad data,\n"
+    "1 anything else.\n";
+}
+
+std::filesystem::path AssetsDir() {
+  if (const char* env = std::getenv("MERGECROWD_ASSETS"); env && *env) return env;
+  return MC_DEFAULT_ASSETS_DIR;
+}
+
+std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name,
+                                      bool& missing) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name) {
+      if (i + 1 >= args.size()) {
+        missing = true;
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        return std::nullopt;
+      }
+      std::string v = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                 args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      return v;
+    }
+    if (args[i].rfind(name + "=", 0) == 0) {
+      std::string v = args[i].substr(name.size() + 1);
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return v;
+    }
+  }
+  return std::nullopt;
+}
+
+bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i] == name) {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  return false;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << kUsage;
+    return 2;
+  }
+  const std::string& command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << kUsage;
+    return 0;
+  }
+  if (command == "validate") return RunValidateCommand(rest, out, err);
+  if (command == "prefs") return RunPrefsCommand(rest, out, err);
+  if (command == "run") return RunHeadlessCommand(rest, out, err);
+  err << "mergecrowd: unknown command '" << command << "'\n\n" << kUsage;
+  return 2;
+}
+
+}  // namespace app

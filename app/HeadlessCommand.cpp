@@ -1,0 +1,101 @@
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/Cli.h"
+#include "app/MainLoop.h"
+#include "engine/platform/Profile.h"
+#include "engine/platform/SettingsCommitSystem.h"
+#include "engine/platform/StoredSettings.h"
+#include "engine/scene/Project.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/GameTypes.h"
+
+namespace app {
+
+namespace {
+const char* const kRunUsage =
+    "usage: mergecrowd run [--scene NAME] [--seconds S] [--realtime] [--seed N] [--profile DIR]\n"
+    "\n"
+    "Runs a scene headless with the game's main loop and prints one JSON object with the scene, the\n"
+    "frames, the game seconds and the wall seconds.\n"
+    "  --scene NAME   scene to open (default: the first scene of the build list)\n"
+    "  --seconds S    game seconds to run (default 10)\n"
+    "  --realtime     hold 60 frames per second in real time (default: as fast as possible, 1/60 s frames)\n"
+    "  --seed N       seed of the random source (default 1)\n"
+    "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
+    "                 ~/.local/share/mergecrowd)\n";
+
+bool ParseNumber(const std::string& s, double& v) {
+  try {
+    size_t used = 0;
+    v = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+int RunHeadlessCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = argsIn;
+  if (WantsHelp(args)) {
+    out << kRunUsage;
+    return 0;
+  }
+  bool missing = false;
+  const auto scene = TakeOption(args, "--scene", missing);
+  const auto seconds = TakeOption(args, "--seconds", missing);
+  const auto seed = TakeOption(args, "--seed", missing);
+  const auto profile = TakeOption(args, "--profile", missing);
+  const bool realTime = TakeFlag(args, "--realtime");
+  if (missing || !args.empty()) {
+    err << "run: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
+        << kRunUsage;
+    return 2;
+  }
+  double secondsValue = 10, seedValue = 1;
+  if ((seconds && (!ParseNumber(*seconds, secondsValue) || secondsValue <= 0)) ||
+      (seed && (!ParseNumber(*seed, seedValue) || seedValue < 0))) {
+    err << "run: --seconds takes a positive number and --seed a whole number\n";
+    return 2;
+  }
+
+  game::RegisterGameTypes();
+  const std::filesystem::path profileDir =
+      profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
+  std::string error;
+  auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
+  if (!settings) {
+    err << "run: " << error << "\n";
+    return 1;
+  }
+  engine::World world(engine::WorldConfig{AssetsDir(), static_cast<uint64_t>(seedValue)});
+  world.SetSettings(settings.get());
+  world.AddSystem<engine::SettingsCommitSystem>(*settings);
+
+  const auto& build = world.GetProject().BuildList();
+  const std::string sceneName = scene ? *scene : (build.empty() ? "" : build.front());
+  if (sceneName.empty()) {
+    err << "run: the build list of project.json is empty; name a scene with --scene\n";
+    return 2;
+  }
+  if (!world.Scenes().LoadScene(sceneName) || !world.Scenes().GetSceneByName(sceneName)) {
+    err << "run: scene '" << sceneName << "' could not be loaded (see the log above)\n";
+    return 2;
+  }
+  LoopOptions options;
+  options.realTime = realTime;
+  options.maxGameSeconds = secondsValue;
+  const LoopResult r = RunLoop(world, options);
+  settings->Commit();
+  nlohmann::json summary{{"scene", sceneName},
+                         {"frames", r.frames},
+                         {"game_seconds", r.gameSeconds},
+                         {"wall_seconds", r.wallSeconds},
+                         {"objects", world.Roots().size()}};
+  out << summary.dump() << "\n";
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,217 @@
+#include "app/PrefsCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+#include "engine/platform/Profile.h"
+#include "engine/platform/StoredSettings.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using engine::StoredSettings;
+using Type = StoredSettings::Type;
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: mergecrowd prefs [--profile DIR] COMMAND\n"
+         "\n"
+         "Lists, reads and writes the stored settings of a player's profile.\n"
+         "\n"
+         "commands:\n"
+         "  list                   every key as KEY<TAB>TYPE<TAB>VALUE, sorted by key\n"
+         "  get KEY                prints the value of KEY (exit 1 when there is no such key)\n"
+         "  set KEY VALUE [--int|--float|--string]\n"
+         "                         writes KEY; without a type flag an existing key keeps its type and a new\n"
+         "                         one becomes an int, a float or a string, whichever VALUE reads as\n"
+         "  delete KEY             removes KEY (exit 1 when there is no such key)\n"
+         "\n"
+         "options:\n"
+         "  --profile DIR          the profile folder (default: "
+      << engine::DefaultProfileDir().string()
+      << ")\n"
+         "  -h, --help             shows this text\n";
+}
+
+int BadUsage(std::ostream& err, std::string_view message) {
+  err << "mergecrowd prefs: " << message << "\n"
+      << "run 'mergecrowd prefs --help' for usage\n";
+  return 2;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(out);
+}
+
+const char* Article(Type type) {
+  return type == Type::Int ? "an" : "a";
+}
+
+}  // namespace
+
+int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // Help wins wherever it appears among the options.
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "-h" || a == "--help") {
+      PrintUsage(out);
+      return 0;
+    }
+  }
+
+  std::optional<fs::path> profile;
+  std::optional<Type> typeFlag;
+  std::vector<std::string_view> words;
+  bool optionsDone = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    if (optionsDone || a.size() < 2 || a.substr(0, 2) != "--") {
+      words.push_back(a);  // single-dash words such as "-5" are values
+      continue;
+    }
+    if (a == "--") {
+      optionsDone = true;
+    } else if (a == "--profile" || a.substr(0, 10) == "--profile=") {
+      std::string_view dir;
+      if (a == "--profile") {
+        if (i + 1 >= args.size()) return BadUsage(err, "--profile needs a folder");
+        dir = args[++i];
+      } else {
+        dir = a.substr(10);
+      }
+      if (dir.empty()) return BadUsage(err, "--profile needs a folder");
+      profile = fs::path(dir);
+    } else if (std::optional<Type> t = StoredSettings::ParseTypeName(a.substr(2))) {
+      if (typeFlag && *typeFlag != *t)
+        return BadUsage(err, "give at most one of --int, --float and --string");
+      typeFlag = t;
+    } else {
+      return BadUsage(err, "unknown option " + std::string(a));
+    }
+  }
+
+  if (words.empty()) return BadUsage(err, "missing command (list, get, set or delete)");
+  const std::string_view command = words[0];
+  struct Shape {
+    std::string_view name;
+    size_t arguments;
+    const char* usage;
+  };
+  static constexpr Shape kCommands[] = {
+      {"list", 0, "list"}, {"get", 1, "get KEY"}, {"set", 2, "set KEY VALUE"}, {"delete", 1, "delete KEY"}};
+  const Shape* found = nullptr;
+  for (const Shape& c : kCommands)
+    if (c.name == command) found = &c;
+  if (!found)
+    return BadUsage(err, "unknown command '" + std::string(command) + "' (list, get, set or delete)");
+  const size_t wanted = found->arguments;
+  const char* shape = found->usage;
+  if (words.size() - 1 < wanted) return BadUsage(err, std::string("missing argument: ") + shape);
+  if (words.size() - 1 > wanted)
+    return BadUsage(err, "too many arguments for " + std::string(command) + " (" + shape + ")");
+  if (typeFlag && command != "set") return BadUsage(err, "type flags go with set only");
+  const std::string key = wanted > 0 ? std::string(words[1]) : std::string();
+  if (wanted > 0 && key.empty()) return BadUsage(err, "the key is empty");
+
+  const fs::path file = engine::SettingsFile(profile ? *profile : engine::DefaultProfileDir());
+
+  // Looking at a profile that has no settings yet must not create one.
+  std::error_code ec;
+  if (command != "set" && !fs::exists(file, ec)) {
+    if (command == "list") return 0;
+    err << "no such key: " << key << "\n";
+    return 1;
+  }
+
+  std::string error;
+  std::unique_ptr<StoredSettings> store = StoredSettings::Open(file, &error);
+  if (!store) {
+    err << "mergecrowd prefs: " << error << "\n";
+    return 1;
+  }
+
+  if (command == "list") {
+    for (const StoredSettings::Entry& e : store->List())
+      out << e.key << '\t' << StoredSettings::TypeName(e.type) << '\t' << e.Text() << '\n';
+    return 0;
+  }
+  if (command == "get") {
+    std::optional<Type> type = store->TypeOf(key);
+    if (!type) {
+      err << "no such key: " << key << "\n";
+      return 1;
+    }
+    switch (*type) {
+      case Type::Int:
+        out << store->GetInt(key) << '\n';
+        break;
+      case Type::Float:
+        out << StoredSettings::FormatValue(store->GetFloat(key)) << '\n';
+        break;
+      case Type::String:
+        out << store->GetString(key) << '\n';
+        break;
+    }
+    return 0;
+  }
+  if (command == "delete") {
+    if (!store->DeleteKey(key)) {
+      err << "no such key: " << key << "\n";
+      return 1;
+    }
+  } else {
+    const std::string_view text = words[2];
+    const std::optional<Type> existing = store->TypeOf(key);
+    int i = 0;
+    float f = 0;
+    Type type;
+    if (typeFlag || existing) {
+      type = typeFlag ? *typeFlag : *existing;
+      const bool ok = type == Type::Int     ? ParseInt(text, i)
+                      : type == Type::Float ? ParseFloat(text, f)
+                                            : true;
+      if (!ok) {
+        std::string msg = "value '" + std::string(text) + "' for key '" + key + "' is not " + Article(type) +
+                          " " + StoredSettings::TypeName(type);
+        if (!typeFlag)
+          msg += std::string(" (the key holds ") + Article(type) + " " + StoredSettings::TypeName(type) +
+                 "; add --int, --float or --string to change its type)";
+        return BadUsage(err, msg);
+      }
+    } else {
+      type = ParseInt(text, i) ? Type::Int : ParseFloat(text, f) ? Type::Float : Type::String;
+    }
+    switch (type) {
+      case Type::Int:
+        store->SetInt(key, i);
+        break;
+      case Type::Float:
+        store->SetFloat(key, f);
+        break;
+      case Type::String:
+        store->SetString(key, text);
+        break;
+    }
+  }
+  if (!store->Commit()) {
+    err << "mergecrowd prefs: could not write " << file.string() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#include <ostream>
+
+#include "app/Cli.h"
+#include "engine/scene/AssetValidator.h"
+#include "game/GameTypes.h"
+
+namespace app {
+
+namespace {
+const char* const kValidateUsage =
+    "usage: mergecrowd validate [--assets DIR] [PATH...]\n"
+    "\n"
+    "Checks every asset (project.json, the build list, scenes, templates and the other asset kinds) or\n"
+    "only the named files. Prints one line per problem: FILE: JSON-PATH: MESSAGE.\n"
+    "Exit 0 when everything is valid, 2 when a problem was found.\n"
+    "  --assets DIR  the assets folder (default: $MERGECROWD_ASSETS or the source tree's assets/)\n";
+}
+
+int RunValidateCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = argsIn;
+  if (WantsHelp(args)) {
+    out << kValidateUsage;
+    return 0;
+  }
+  bool missing = false;
+  const auto assetsOpt = TakeOption(args, "--assets", missing);
+  if (missing) {
+    err << "validate: --assets needs a folder\n" << kValidateUsage;
+    return 2;
+  }
+  for (const auto& a : args)
+    if (a.rfind("--", 0) == 0) {
+      err << "validate: unknown option " << a << "\n" << kValidateUsage;
+      return 2;
+    }
+  game::RegisterGameTypes();
+  const std::filesystem::path assets = assetsOpt ? std::filesystem::path(*assetsOpt) : AssetsDir();
+  std::vector<engine::DataError> errors;
+  if (args.empty()) {
+    errors = engine::AssetValidator::ValidateAll(assets);
+  } else {
+    std::vector<std::filesystem::path> files(args.begin(), args.end());
+    errors = engine::AssetValidator::ValidateFiles(assets, files);
+  }
+  for (const auto& e : errors) err << e.ToString() << "\n";
+  if (!errors.empty()) {
+    err << errors.size() << (errors.size() == 1 ? " problem\n" : " problems\n");
+    return 2;
+  }
+  out << "all assets valid\n";
+  return 0;
+}
+
+}  // namespace app

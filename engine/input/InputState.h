@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// The input of one frame. The window, a bot, a test or a replay fill it the same way before the
+// frame runs; everything in the game reads it from here.
+struct InputState {
+  Vec2 pointerPosition{0.0f};  // pixels, origin lower-left
+  bool pointerDown = false;    // went down this frame
+  bool pointerHeld = false;    // is down (also in the frame it went down)
+  bool pointerUp = false;      // went up this frame
+  Vec2 screenSize{720.0f, 1280.0f};
+  Vec3 rotationRate{0.0f};  // gyroscope, radians per second; zero without one
+  bool hasGyroscope = false;
+
+  // Moves the pointer and sets the held state; derives down/up from the previous frame's state.
+  void SetPointer(Vec2 position, bool held) {
+    pointerPosition = position;
+    pointerDown = held && !pointerHeld;
+    pointerUp = !held && pointerHeld;
+    pointerHeld = held;
+  }
+  // Clears the one-frame flags (after a frame ran).
+  void EndFrame() {
+    pointerDown = false;
+    pointerUp = false;
+  }
+};
+
+}  // namespace engine

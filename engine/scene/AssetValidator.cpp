@@ -1,0 +1,103 @@
+#include "engine/scene/AssetValidator.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Project.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, AssetValidator::Check>& Kinds() {
+  static std::map<std::string, AssetValidator::Check> kinds{
+      {"scenes", &AssetValidator::CheckScene},
+      {"templates", &AssetValidator::CheckTemplate},
+  };
+  return kinds;
+}
+
+void DestroyStaged(World& world, const std::vector<GameObject*>& roots) {
+  for (GameObject* g : roots) world.DestroyImmediate(g);
+}
+
+// The world's own start-up log lines (project.json problems) are reported through the errors instead.
+struct ScratchWorld {
+  LogCapture quiet;
+  World world;
+  explicit ScratchWorld(const std::filesystem::path& dir) : world(WorldConfig{dir, 1}) {}
+};
+}  // namespace
+
+void AssetValidator::AddKind(std::string folder, Check check) {
+  Kinds()[std::move(folder)] = std::move(check);
+}
+
+void AssetValidator::CheckScene(World& world, const std::string& name, std::vector<DataError>& errors) {
+  const auto path = world.GetAssets().PathOf("scenes", name);
+  const Json* doc = world.GetAssets().LoadJson(path, errors);
+  if (!doc) return;
+  ReadContext ctx(path.string(), errors, &world.GetAssets());
+  ReadContext::Scope scope;
+  ctx.SetScope(&scope);
+  auto roots = SceneLoader::BuildScene(world, *doc, ctx);
+  ctx.RunFixups();
+  DestroyStaged(world, roots);
+}
+
+void AssetValidator::CheckTemplate(World& world, const std::string& name, std::vector<DataError>& errors) {
+  auto tmpl = world.GetAssets().Get<Template>(name, &errors);
+  if (!tmpl) return;
+  GameObject* go = SceneLoader::BuildTemplate(world, *tmpl, nullptr, errors);
+  if (go) world.DestroyImmediate(go);
+}
+
+std::vector<DataError> AssetValidator::ValidateAll(const std::filesystem::path& assetsDir) {
+  std::vector<DataError> errors;
+  const auto projectFile = assetsDir / "project.json";
+  auto project = Project::Load(projectFile, errors);
+  ScratchWorld scratch(assetsDir);
+  for (const auto& scene : project->BuildList()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(scratch.world.GetAssets().PathOf("scenes", scene), ec))
+      errors.push_back({projectFile.string(), "$.scenes",
+                        "scene \"" + scene + "\" has no file scenes/" + scene + ".json"});
+  }
+  for (const auto& [folder, check] : Kinds())
+    for (const auto& name : scratch.world.GetAssets().List(folder)) check(scratch.world, name, errors);
+  return errors;
+}
+
+std::vector<DataError> AssetValidator::ValidateFiles(const std::filesystem::path& assetsDir,
+                                                     const std::vector<std::filesystem::path>& files) {
+  std::vector<DataError> errors;
+  ScratchWorld scratch(assetsDir);
+  std::error_code ec;
+  const auto root = std::filesystem::weakly_canonical(assetsDir, ec);
+  for (const auto& file : files) {
+    const auto full = std::filesystem::weakly_canonical(file, ec);
+    if (!std::filesystem::exists(full, ec)) {
+      errors.push_back({file.string(), "$", "file not found"});
+      continue;
+    }
+    if (full.filename() == "project.json") {
+      Project::Load(full, errors);
+      continue;
+    }
+    const auto rel = full.lexically_relative(root);
+    const std::string folder = rel.empty() ? "" : rel.begin()->string();
+    auto kind = Kinds().find(folder);
+    if (rel.empty() || folder == ".." || kind == Kinds().end() || full.extension() != ".json") {
+      errors.push_back({file.string(), "$",
+                        "not an asset of a known kind under " + assetsDir.string() +
+                            " (scenes/, templates/, ... with .json files)"});
+      continue;
+    }
+    kind->second(scratch.world, full.stem().string(), errors);
+  }
+  return errors;
+}
+
+}  // namespace engine

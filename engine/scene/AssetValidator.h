@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Fields.h"
+
+namespace engine {
+
+class World;
+
+// Checks asset files without running the game: every file of every known kind, or the named files.
+// Each kind is a folder of assets/ with a check for one file; the engine adds scenes and templates,
+// other parts of the engine add theirs (materials, animation controllers, ...).
+class AssetValidator {
+ public:
+  // Checks one asset by name inside a scratch world whose assets folder is the one being checked.
+  using Check = std::function<void(World& world, const std::string& name, std::vector<DataError>& errors)>;
+
+  static void AddKind(std::string folder, Check check);
+  // Every asset of assetsDir: project.json, the build list and every file of every kind.
+  static std::vector<DataError> ValidateAll(const std::filesystem::path& assetsDir);
+  // Only the given files (paths inside assetsDir, or project.json).
+  static std::vector<DataError> ValidateFiles(const std::filesystem::path& assetsDir,
+                                              const std::vector<std::filesystem::path>& files);
+
+  // Builds a scene document without waking it; errors name the file and JSON path.
+  static void CheckScene(World& world, const std::string& name, std::vector<DataError>& errors);
+  static void CheckTemplate(World& world, const std::string& name, std::vector<DataError>& errors);
+};
+
+}  // namespace engine

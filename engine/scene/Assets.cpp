@@ -1,0 +1,56 @@
+#include "engine/scene/Assets.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace engine {
+
+std::filesystem::path Assets::PathOf(std::string_view folder, std::string_view name,
+                                     std::string_view ext) const {
+  return root_ / folder / (std::string(name) + std::string(ext));
+}
+
+std::vector<std::string> Assets::List(std::string_view folder, std::string_view ext) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const auto dir = root_ / folder;
+  if (!std::filesystem::is_directory(dir, ec)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ext)
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const Json* Assets::LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors) {
+  const std::string key = file.string();
+  if (auto it = json_.find(key); it != json_.end()) return it->second.get();
+  std::ifstream in(file);
+  if (!in) {
+    errors.push_back({key, "$", "file not found"});
+    return nullptr;
+  }
+  try {
+    auto doc = std::make_unique<Json>(Json::parse(in));
+    const Json* raw = doc.get();
+    json_[key] = std::move(doc);
+    return raw;
+  } catch (const Json::parse_error& e) {
+    errors.push_back({key, "$", std::string("not valid JSON: ") + e.what()});
+    return nullptr;
+  }
+}
+
+std::shared_ptr<Template> Template::Load(const std::string& name, const Json& doc, ReadContext& ctx) {
+  if (!doc.is_object()) {
+    ctx.Error("a template is one object: expected a JSON object");
+    return nullptr;
+  }
+  auto t = std::make_shared<Template>();
+  t->name = name;
+  t->file = ctx.File();
+  t->root = doc;
+  return t;
+}
+
+}  // namespace engine

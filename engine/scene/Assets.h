@@ -1,0 +1,115 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/Fields.h"
+
+namespace engine {
+
+// Loads asset files from the assets folder by kind and name, once, and keeps them.
+//
+// A typed asset A provides `static constexpr const char* kFolder` (its folder under assets/) and
+// `static std::shared_ptr<A> Load(const std::string& name, const Json& doc, ReadContext& ctx)`.
+class Assets {
+ public:
+  explicit Assets(std::filesystem::path root = {}) : root_(std::move(root)) {}
+
+  const std::filesystem::path& Root() const { return root_; }
+  bool HasRoot() const { return !root_.empty(); }
+  std::filesystem::path PathOf(std::string_view folder, std::string_view name,
+                               std::string_view ext = ".json") const;
+  // Asset names of a folder (file names without extension), sorted.
+  std::vector<std::string> List(std::string_view folder, std::string_view ext = ".json") const;
+
+  // Parses a JSON file once; null (and an error naming the file) when it is missing or malformed.
+  const Json* LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors);
+
+  template <class A>
+  std::shared_ptr<const A> Get(std::string_view name, std::vector<DataError>* errors = nullptr);
+
+  // Registers an asset made in code (tests, generated assets) under a name.
+  template <class A>
+  void Put(std::string name, std::shared_ptr<const A> asset) {
+    cache_[{std::type_index(typeid(A)), std::move(name)}] = std::move(asset);
+  }
+
+  void Clear() {
+    cache_.clear();
+    json_.clear();
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+  std::map<std::string, std::unique_ptr<Json>> json_;
+};
+
+// A reference from a field to an asset by name: "name" in data, the loaded asset in memory.
+template <class A>
+struct AssetRef {
+  std::string name;
+  std::shared_ptr<const A> asset;
+
+  const A* Get() const { return asset.get(); }
+  const A* operator->() const { return asset.get(); }
+  explicit operator bool() const { return asset != nullptr; }
+};
+
+template <class A>
+std::shared_ptr<const A> Assets::Get(std::string_view name, std::vector<DataError>* errors) {
+  auto key = std::make_pair(std::type_index(typeid(A)), std::string(name));
+  if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<const A>(it->second);
+  std::vector<DataError> local;
+  std::vector<DataError>& errs = errors ? *errors : local;
+  const auto file = PathOf(A::kFolder, name);
+  const Json* doc = LoadJson(file, errs);
+  if (!doc) return nullptr;
+  const size_t before = errs.size();
+  ReadContext ctx(file.string(), errs, this);
+  std::shared_ptr<A> asset = A::Load(std::string(name), *doc, ctx);
+  if (!asset || errs.size() > before) return nullptr;
+  cache_[key] = asset;
+  return asset;
+}
+
+template <class A>
+struct Codec<AssetRef<A>> {
+  static std::string Name() { return "asset name"; }
+  static void Read(const Json& j, AssetRef<A>& v, ReadContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+      v = {};
+      return;
+    }
+    if (!j.is_string()) {
+      ctx.Error("expected an asset name, found " + JsonTypeName(j));
+      return;
+    }
+    v.name = j.get<std::string>();
+    if (!ctx.GetAssets()) return;
+    const size_t before = ctx.ErrorCount();
+    v.asset = ctx.GetAssets()->template Get<A>(v.name, &ctx.Errors());
+    if (!v.asset && ctx.ErrorCount() == before)
+      ctx.Error(std::string("unknown ") + A::kFolder + " asset \"" + v.name + "\"");
+    else if (!v.asset)
+      ctx.Error(std::string("cannot load ") + A::kFolder + " asset \"" + v.name + "\"");
+  }
+  static void Copy(const AssetRef<A>& s, AssetRef<A>& d, CopyContext&) { d = s; }
+  static Json Write(const AssetRef<A>& v) { return v.name; }
+};
+
+// A template asset: the JSON tree of one object (with children and components), built on demand.
+struct Template {
+  static constexpr const char* kFolder = "templates";
+  std::string name;
+  std::string file;
+  Json root;
+  static std::shared_ptr<Template> Load(const std::string& name, const Json& doc, ReadContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Collider;
+struct Collision;
+
+// A component with an enabled flag and the frame hooks. Hooks run in a fixed order (see World):
+// Awake, OnEnable, Start, FixedUpdate, contact hooks, Update, LateUpdate, OnDisable, OnDestroy.
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  ~Behaviour() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Starts a routine: it runs at once up to its first wait. Returns an empty handle when the object is
+  // inactive (the routine does not run).
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // Calls fn after delay seconds of game time, unless the behaviour is destroyed first or the call is
+  // cancelled. Returns a handle that CancelInvoke accepts.
+  RoutineHandle Invoke(std::function<void()> fn, float delaySeconds);
+  void CancelInvoke(RoutineHandle& handle) { StopRoutine(handle); }
+
+  // Hooks.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+ private:
+  friend class World;
+  friend class GameObject;
+  bool enabled_ = true;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  size_t slot_ = 0;  // index in the world's behaviour list
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/scene/Type.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+}
+
+}  // namespace engine

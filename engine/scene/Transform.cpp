@@ -1,0 +1,209 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Transform::MarkDirty() {
+  ++version_;
+  if (dirty_) {
+    // descendants are already dirty (the flag is always pushed down), but their versions must move
+    for (Transform* c : children_) c->MarkDirty();
+    return;
+  }
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Recompute() const {
+  if (!dirty_) return;
+  const Mat4 local = math::Trs(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    world_ = parent_->LocalToWorld() * local;
+    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+const Mat4& Transform::LocalToWorld() const {
+  Recompute();
+  return world_;
+}
+
+Vec3 Transform::Position() const {
+  Recompute();
+  return Vec3(world_[3]);
+}
+
+Quat Transform::Rotation() const {
+  Recompute();
+  return worldRotation_;
+}
+
+Vec3 Transform::LossyScale() const {
+  Vec3 s = localScale_;
+  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  if (parent_)
+    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f));
+  else
+    localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetRotation(const Quat& q) {
+  if (parent_)
+    localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);
+  else
+    localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetRotation(q);
+  SetPosition(p);
+}
+
+void Transform::SetForward(const Vec3& dir) {
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(math::LookRotation(dir, Vec3(0, 1, 0)));
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+  const Vec3 d = worldPoint - Position();
+  if (glm::length(d) < 1e-6f) return;
+  SetRotation(math::LookRotation(d, up));
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
+  const Quat r = math::EulerToQuat(eulerDegrees);
+  if (worldSpace)
+    SetRotation(r * Rotation());
+  else
+    SetLocalRotation(localRotation_ * r);
+}
+
+void Transform::Translate(const Vec3& delta, bool worldSpace) {
+  SetPosition(Position() + (worldSpace ? delta : Rotation() * delta));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  return Vec3(LocalToWorld() * Vec4(p, 1.0f));
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(glm::inverse(LocalToWorld()) * Vec4(p, 1.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  GameObject& go = GetGameObject();
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+
+  World& world = go.GetWorld();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  } else {
+    world.DetachFromRoots(go);
+  }
+  parent_ = parent;
+  if (parent_)
+    parent_->children_.push_back(this);
+  else
+    world.roots_.push_back(&go);
+
+  if (worldPositionStays) {
+    if (parent_) {
+      localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1.0f));
+      localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
+      const Vec3 ps = parent_->LossyScale();
+      localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                         ps.z != 0 ? worldScale.z / ps.z : 0);
+    } else {
+      localPosition_ = worldPos;
+      localRotation_ = worldRot;
+      localScale_ = worldScale;
+    }
+  }
+  dirty_ = false;  // force the push-down below
+  MarkDirty();
+  // the object now lives in its parent's scene, and its activity follows the new parent
+  if (parent_) go.scene_ = parent_->GetGameObject().scene_;
+  if (!go.staged_) world.UpdateActive(go, parent_ ? parent_->GetGameObject().ActiveInHierarchy() : true);
+  for (Transform* c : children_) c->GetGameObject().scene_ = go.scene_;
+}
+
+int Transform::SiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : std::vector<Transform*>();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == this) return static_cast<int>(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& list = parent_->children_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : current->children_)
+      if (c->GetGameObject().Name() == name) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Position, rotation and scale of a scene object in its parent's space, and the hierarchy.
+// World poses are computed lazily; Version() changes whenever the world pose changes.
+class Transform final : public Component {
+ public:
+  Transform() = default;
+
+  // world space
+  Vec3 Position() const;
+  void SetPosition(const Vec3& p);
+  Quat Rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 EulerAngles() const { return math::QuatToEuler(Rotation()); }
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(math::EulerToQuat(degrees)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  Vec3 LossyScale() const;
+
+  // parent space
+  const Vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& p);
+  const Quat& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quat& q);
+  Vec3 LocalEulerAngles() const { return math::QuatToEuler(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::EulerToQuat(degrees)); }
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& s);
+
+  Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+  Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+  Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+  // Turns the object so that +z points along dir (ignored for a zero vector).
+  void SetForward(const Vec3& dir);
+  void LookAt(const Vec3& worldPoint, const Vec3& up = Vec3(0, 1, 0));
+  // Rotates by Euler angles in local space (or world space when worldSpace).
+  void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  void Translate(const Vec3& delta, bool worldSpace = true);
+
+  const Mat4& LocalToWorld() const;
+  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
+
+  // hierarchy
+  Transform* Parent() const { return parent_; }
+  // Re-parents (null = root). worldPositionStays keeps the world pose, otherwise the local pose.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& Children() const { return children_; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  Transform& Root();
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+  // Finds a descendant by a slash-separated path of names ("Body/Weapon").
+  Transform* Find(std::string_view path) const;
+
+  uint64_t Version() const { return version_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void MarkDirty();
+  void Recompute() const;
+
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+  uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/scene/Type.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const auto& f : fields)
+    if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Get() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+TypeInfo& TypeRegistry::Insert(std::unique_ptr<TypeInfo> info) {
+  TypeInfo* raw = info.get();
+  byName_[raw->name] = raw;
+  byType_[raw->cppType] = raw;
+  types_.push_back(std::move(info));
+  return *raw;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : types_) out.push_back(t.get());
+  std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputState.h"
+#include "engine/routines/Routine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class Assets;
+class Project;
+class SceneManager;
+class Scheduler;
+class StoredSettings;
+class TweenManager;
+class CopyContext;
+class World;
+struct Template;
+
+// A part of the engine that takes part in the frame (physics, rendering, audio, ...). Systems are
+// owned by the world and called in the order they were added.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void BeginFrame(World&) {}                 // after input, before the fixed steps
+  virtual void FixedStep(World&, float /*dt*/) {}    // after every behaviour's FixedUpdate
+  virtual void AfterUpdate(World&, float /*dt*/) {}  // after Update hooks, routines and tweens
+  virtual void Render(World&) {}                     // after LateUpdate
+  virtual void EndFrame(World&) {}                   // after deferred destructions
+  virtual void OnLayerChanged(GameObject&) {}
+  virtual void OnActiveChanged(GameObject&) {}
+  virtual void OnObjectDestroyed(GameObject&) {}
+};
+
+struct WorldConfig {
+  std::filesystem::path assetsDir;  // empty: built-in project defaults, no asset files
+  uint64_t seed = 1;
+};
+
+// One game world: every scene object, the scenes, time, the random source, input and the engine's
+// systems. The engine reaches everything through it; a process normally has one (tests make their own).
+//
+// Frame order (Step):
+//   1. input was filled by the caller; systems' BeginFrame; pending Start hooks;
+//   2. fixed steps while the accumulator holds one: FixedUpdate of every behaviour, systems'
+//      FixedStep (physics steps and delivers contacts), routines waiting for the step;
+//   3. Update of every behaviour (Start first where still pending), routines, delayed calls, tweens,
+//      systems' AfterUpdate;
+//   4. LateUpdate of every behaviour; systems' Render;
+//   5. deferred and due delayed destructions, pending scene loads; systems' EndFrame (stored
+//      settings commit there).
+// Behaviours run in creation order; hooks of objects created during a phase start with the next one.
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of this process: the one created last that is still alive (for class-wide game code).
+  static World* Current();
+
+  const WorldConfig& Config() const { return config_; }
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Random& GetRandom() { return random_; }
+  InputState& Input() { return input_; }
+  const InputState& Input() const { return input_; }
+  Project& GetProject() { return *project_; }
+  Assets& GetAssets() { return *assets_; }
+  SceneManager& Scenes() { return *scenes_; }
+  TweenManager& Tweens() { return *tweens_; }
+  Scheduler& Routines() { return *scheduler_; }
+  // The stored settings of the player's profile, when the app opened one.
+  StoredSettings* Settings() const { return settings_; }
+  void SetSettings(StoredSettings* settings) { settings_ = settings; }
+
+  // ---- objects ----
+  // Creates an active object at the root (or under parent), in the active scene.
+  GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // Deep copy of an object with its children and components; references inside the copy point into it.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  // An object built from a template asset (null with logged errors when the data is bad).
+  GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  GameObject* InstantiateTemplate(std::string_view templateName, Transform* parent = nullptr);
+
+  // Destroys an object (with its children) or a component at the end of the frame, or after delay
+  // seconds of game time.
+  void Destroy(Object* target, float delaySeconds = 0.0f);
+  void Destroy(const GameObject& go, float delaySeconds = 0.0f) {
+    Destroy(const_cast<GameObject*>(&go), delaySeconds);
+  }
+  // Destroys at once (engine use: scene unloads, world shutdown).
+  void DestroyImmediate(Object* target);
+  // Keeps a root object alive across single scene loads (it moves to the "DontDestroyOnLoad" scene).
+  void DontDestroyOnLoad(GameObject& go);
+
+  // Root objects in creation order (all scenes).
+  const std::vector<GameObject*>& Roots() const { return roots_; }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // Active objects with the tag, in hierarchy order.
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // An active object by name, or by a path "Parent/Child".
+  GameObject* Find(std::string_view nameOrPath) const;
+  // Calls fn for every live object, depth first from the roots.
+  void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+
+  // ---- frame ----
+  // Runs one frame of dt seconds of real time (scaled by the time scale).
+  void Step(float realDeltaSeconds);
+  // Frames of 1/60 s until seconds of game time have passed.
+  void Advance(float seconds, float frameSeconds = 1.0f / 60.0f);
+  bool InFrame() const { return inFrame_; }
+
+  template <class S, class... Args>
+  S& AddSystem(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* p = dynamic_cast<S*>(s.get())) return p;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<WorldSystem>>& Systems() const { return systems_; }
+
+  // Raised after a scene finished loading (the scene's objects exist and have run Awake/OnEnable).
+  Event<Scene&> sceneLoaded;
+
+  // ---- for the engine's own parts ----
+  // An object that is being built from data: no hooks run until Wake is called on its root.
+  GameObject* CreateStagedObject(std::string name, Transform* parent);
+  void NotifyLayerChanged(GameObject& go);
+  void Wake(GameObject& root);  // Awake/OnEnable for a freshly built, staged tree
+  void RegisterComponent(Component& c);
+  void OnEnableBehaviour(Behaviour& b);
+  void OnDisableBehaviour(Behaviour& b, bool objectDeactivated);
+  void UpdateActive(GameObject& go, bool parentActive);
+  void MoveToScene(GameObject& root, Scene* scene);
+
+ private:
+  friend class GameObject;
+  friend class SceneManager;
+  friend class Transform;
+  void RunPendingStarts();
+  void ProcessDestroyQueue();
+  void DestroyNow(GameObject& go);
+  void DestroyComponentNow(Component& c);
+  void CompactBehaviours();
+  void ForgetBehaviour(Behaviour& b);
+  void DetachFromRoots(GameObject& go);
+  GameObject* CopyTree(const GameObject& original, Transform* parent, CopyContext& ctx);
+  void CopyComponents(const GameObject& original, CopyContext& ctx);
+
+  WorldConfig config_;
+  Time time_;
+  Random random_;
+  InputState input_;
+  std::unique_ptr<Project> project_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<TweenManager> tweens_;
+  StoredSettings* settings_ = nullptr;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+
+  std::vector<GameObject*> roots_;      // owned: every root object
+  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  std::vector<Behaviour*> pendingStarts_;
+  struct PendingDestroy {
+    Ref<Object> target;
+    double at;
+  };
+  std::vector<PendingDestroy> delayedDestroys_;
+  std::vector<Ref<Object>> destroyQueue_;
+  double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+  bool behavioursDirty_ = false;
+  bool shuttingDown_ = false;
+  World* previousCurrent_ = nullptr;
+};
+
+// ---- templates ---------------------------------------------------------------------------------
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachObject(
+      [&](GameObject& go) {
+        if (found || !go.IsAlive()) return;
+        if (!includeInactive && !go.ActiveInHierarchy()) return;
+        if (T* c = go.GetComponent<T>()) found = c;
+      },
+      includeInactive);
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachObject(
+      [&](GameObject& go) {
+        if (!go.IsAlive() || (!includeInactive && !go.ActiveInHierarchy())) return;
+        std::vector<T*> here;
+        go.GetComponents(here);
+        out.insert(out.end(), here.begin(), here.end());
+      },
+      includeInactive);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Type.h"
+#include "engine/testing/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gJournal = nullptr;
+
+// Writes every hook it receives to the journal, prefixed with its object's name.
+class Probe : public Behaviour {
+ public:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) {
+    if (gJournal) gJournal->push_back(Name() + "." + hook);
+  }
+};
+
+class LifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TypeRegistry::Get().Register<Probe>("LifecycleProbe");
+    gJournal = &journal;
+  }
+  void TearDown() override { gJournal = nullptr; }
+  std::vector<std::string> Take() {
+    auto out = journal;
+    journal.clear();
+    return out;
+  }
+  std::vector<std::string> journal;
+  TestWorld tw;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LifecycleTest, HooksRunInDocumentedOrder) {
+  GameObject* a = tw->CreateObject("a");
+  a->AddComponent<Probe>();
+  EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable"}));
+
+  tw.Frames(1);  // 1/60 s < fixed step 0.02: no fixed step in the first frame
+  EXPECT_EQ(Take(), (Lines{"a.Start", "a.Update", "a.LateUpdate"}));
+
+  tw.Frames(1);  // 2/60 s: one fixed step is due
+  EXPECT_EQ(Take(), (Lines{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+
+  tw->Destroy(a);
+  EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
+  tw.Frames(1);
+  EXPECT_EQ(Take(), (Lines{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ActivationFollowsParents) {
+  GameObject* parent = tw->CreateObject("p");
+  GameObject* child = tw->CreateObject("c", &parent->GetTransform());
+  parent->SetActive(false);
+  child->AddComponent<Probe>();
+  EXPECT_TRUE(Take().empty()) << "no Awake while the parent is inactive";
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"c.Awake", "c.OnEnable"}));
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (Lines{"c.OnDisable"}));
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"c.OnEnable"})) << "Awake runs once";
+
+  // the component's own flag
+  auto* probe = child->GetComponent<Probe>();
+  probe->SetEnabled(false);
+  EXPECT_EQ(Take(), (Lines{"c.OnDisable"}));
+  tw.Frames(1);
+  EXPECT_TRUE(Take().empty()) << "a disabled behaviour gets no frame hooks and no Start";
+  probe->SetEnabled(true);
+  tw.Frames(1);
+  EXPECT_EQ(Take(), (Lines{"c.OnEnable", "c.Start", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisables) {
+  GameObject* off = tw->CreateObject("off");
+  off->SetActive(false);
+  GameObject* a = tw->CreateObject("a");
+  a->AddComponent<Probe>();
+  Take();
+  a->GetTransform().SetParent(&off->GetTransform());
+  EXPECT_EQ(Take(), (Lines{"a.OnDisable"}));
+  EXPECT_FALSE(a->ActiveInHierarchy());
+}
+
+TEST_F(LifecycleTest, CreationOrderDecidesUpdateOrder) {
+  for (const char* n : {"x", "y", "z"}) tw->CreateObject(n)->AddComponent<Probe>();
+  Take();
+  tw.Frames(1);
+  EXPECT_EQ(Take(), (Lines{"x.Start", "y.Start", "z.Start", "x.Update", "y.Update", "z.Update",
+                           "x.LateUpdate", "y.LateUpdate", "z.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyingParentDestroysChildrenAfterIt) {
+  GameObject* p = tw->CreateObject("p");
+  p->AddComponent<Probe>();
+  GameObject* c = tw->CreateObject("c", &p->GetTransform());
+  c->AddComponent<Probe>();
+  tw.Frames(1);
+  Take();
+  Ref<GameObject> childRef(c);
+  tw->Destroy(p);
+  EXPECT_FALSE(p->IsAlive());
+  EXPECT_TRUE(childRef) << "the object is still there until the frame ends";
+  tw.Frames(1);
+  const Lines lines = Take();
+  const Lines tail(lines.end() - 4, lines.end());
+  EXPECT_EQ(tail, (Lines{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(childRef.IsDestroyed());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+  GameObject* a = tw->CreateObject("a");
+  Ref<GameObject> ref(a);
+  tw->Destroy(a, 0.5f);
+  tw.Seconds(0.45f);
+  EXPECT_TRUE(ref);
+  tw.Seconds(0.1f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
+  GameObject* a = tw->CreateObject("a");
+  auto* probe = a->AddComponent<Probe>();
+  Ref<Probe> ref(probe);
+  tw->Destroy(probe);
+  EXPECT_EQ(a->GetComponent<Probe>(), nullptr) << "a component being destroyed is not found any more";
+  tw.Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(Ref<GameObject>(a));
+  EXPECT_EQ(a->Components().size(), 1u) << "only the transform is left";
+}
+
+TEST_F(LifecycleTest, FindByTypeAndTag) {
+  GameObject* a = tw->CreateObject("a");
+  a->AddComponent<Probe>();
+  GameObject* b = tw->CreateObject("b");
+  b->SetTag("Finish");
+  b->AddComponent<Probe>();
+  b->SetActive(false);
+  EXPECT_EQ(tw->FindObjectsOfType<Probe>().size(), 1u);
+  EXPECT_EQ(tw->FindObjectsOfType<Probe>(true).size(), 2u);
+  EXPECT_EQ(tw->FindWithTag("Finish"), nullptr) << "inactive objects are not found by tag";
+  b->SetActive(true);
+  EXPECT_EQ(tw->FindWithTag("Finish"), b);
+  EXPECT_EQ(tw->Find("b"), b);
+}
+
+TEST_F(LifecycleTest, ComponentLookupOnChildrenAndParents) {
+  GameObject* root = tw->CreateObject("root");
+  GameObject* mid = tw->CreateObject("mid", &root->GetTransform());
+  GameObject* leaf = tw->CreateObject("leaf", &mid->GetTransform());
+  auto* probe = mid->AddComponent<Probe>();
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), probe);
+  EXPECT_EQ(leaf->GetComponentInParent<Probe>(), probe);
+  EXPECT_EQ(leaf->GetComponent<Probe>(), nullptr);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(true), probe);
+  EXPECT_EQ(root->GetTransform().Find("mid/leaf"), &leaf->GetTransform());
+}
+
+}  // namespace
