@@ -1,3 +1,5 @@
+#include "engine/scene/EngineTypes.h"
+
 #include "engine/scene/Type.h"
 
 namespace engine {
@@ -6,6 +8,12 @@ void RegisterEngineTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterPhysicsTypes();
+  RegisterAnimationTypes();
+  RegisterCameraTypes();
+  RegisterUiTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
 }
 
 }  // namespace engine

@@ -132,8 +132,9 @@ bool TweenManager::TargetAlive(const TweenRecord& r) const {
   Object* o = r.target.Get();
   if (!o) return false;
   switch (r.targetKind) {
-    case TargetKind::Component:
-      return static_cast<Component*>(o)->IsAlive();
+    case TargetKind::Component:  // and its scene object, which dies first
+      return static_cast<Component*>(o)->IsAlive() &&
+             (!r.key2 || static_cast<GameObject*>(r.key2)->IsAlive());
     case TargetKind::GameObject:
       return static_cast<GameObject*>(o)->IsAlive();
     default:
@@ -626,8 +627,9 @@ void TweenManager::Finish(uint32_t index) {
 
 void TweenManager::KillRecord(uint32_t index, bool complete) {
   TweenRecord& r = records_[index];
-  if (r.state != TweenState::Alive) return;
+  if (r.state != TweenState::Alive || r.completing) return;  // already on its way out
   if (complete) {
+    r.completing = true;
     if (r.Endless()) {  // end with the current round
       const double q = std::max(0.0, r.elapsed - r.delay);
       r.loops = r.duration > 0 ? static_cast<int>(std::floor(q / r.duration)) + 1 : 1;

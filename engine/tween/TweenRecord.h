@@ -55,6 +55,7 @@ struct TweenRecord {
   bool hasFrom = false;
   bool unscaled = false;
   bool useCurve = false;
+  bool completing = false;  // Kill(complete) is running it to its end
 
   float delay = 0;
   float duration = 0;  // one loop; of a sequence, its layout length

@@ -1,0 +1,7 @@
+#include "engine/scene/EngineTypes.h"
+
+namespace engine {
+
+void RegisterAudioTypes() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/scene/EngineTypes.h"
+
+namespace engine {
+
+void RegisterRenderTypes() {}
+
+}  // namespace engine
