@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Math.h"
 
@@ -17,6 +18,12 @@ struct InputState {
   Vec3 rotationRate{0.0f};  // gyroscope, radians per second; zero without one
   bool hasGyroscope = false;
 
+  // Keyboard text of this frame, for the focused text field: characters typed (UTF-8), presses of the
+  // erase key and of the enter key.
+  std::string textInput;
+  int backspaces = 0;
+  bool submit = false;
+
   // Moves the pointer and sets the held state; derives down/up from the previous frame's state.
   void SetPointer(Vec2 position, bool held) {
     pointerPosition = position;
@@ -28,6 +35,9 @@ struct InputState {
   void EndFrame() {
     pointerDown = false;
     pointerUp = false;
+    textInput.clear();
+    backspaces = 0;
+    submit = false;
   }
 };
 

@@ -170,6 +170,17 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const fs::path& dbFile, std
   return store;
 }
 
+std::unique_ptr<StoredSettings> StoredSettings::OpenInMemory() {
+  std::unique_ptr<StoredSettings> store(new StoredSettings());
+  store->path_ = kInMemory;
+  std::string reason;
+  if (store->TryOpen(reason) != OpenResult::Ok) {
+    Log::Error("could not open an in-memory settings store: " + reason);
+    return nullptr;
+  }
+  return store;
+}
+
 StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
   cache_.clear();
   dirty_.clear();
@@ -220,7 +231,7 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
       },
       false);
   if (r != OpenResult::Ok) return r;
-  if (journalMode != "wal")
+  if (journalMode != "wal" && path_ != kInMemory)
     Log::Warning("stored settings " + path_.string() + ": journal mode is '" + journalMode + "', not WAL");
   if ((r = run("PRAGMA synchronous=NORMAL", nullptr, false)) != OpenResult::Ok) return r;
 

@@ -44,6 +44,11 @@ class StoredSettings {
   static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dbFile,
                                               std::string* error = nullptr);
 
+  // A store that lives only in memory (worlds without a profile: tests, tools). Commits work but
+  // nothing reaches a file.
+  static std::unique_ptr<StoredSettings> OpenInMemory();
+  static constexpr const char* kInMemory = ":memory:";
+
   ~StoredSettings();
   StoredSettings(const StoredSettings&) = delete;
   StoredSettings& operator=(const StoredSettings&) = delete;

@@ -11,10 +11,15 @@
 namespace engine {
 
 namespace {
-std::map<std::string, AssetValidator::Check>& Kinds() {
-  static std::map<std::string, AssetValidator::Check> kinds{
-      {"scenes", &AssetValidator::CheckScene},
-      {"templates", &AssetValidator::CheckTemplate},
+struct Kind {
+  AssetValidator::Check check;
+  std::string extension;
+};
+
+std::map<std::string, Kind>& Kinds() {
+  static std::map<std::string, Kind> kinds{
+      {"scenes", {&AssetValidator::CheckScene, ".json"}},
+      {"templates", {&AssetValidator::CheckTemplate, ".json"}},
   };
   return kinds;
 }
@@ -31,8 +36,8 @@ struct ScratchWorld {
 };
 }  // namespace
 
-void AssetValidator::AddKind(std::string folder, Check check) {
-  Kinds()[std::move(folder)] = std::move(check);
+void AssetValidator::AddKind(std::string folder, Check check, std::string extension) {
+  Kinds()[std::move(folder)] = {std::move(check), std::move(extension)};
 }
 
 void AssetValidator::CheckScene(World& world, const std::string& name, std::vector<DataError>& errors) {
@@ -65,8 +70,9 @@ std::vector<DataError> AssetValidator::ValidateAll(const std::filesystem::path& 
       errors.push_back({projectFile.string(), "$.scenes",
                         "scene \"" + scene + "\" has no file scenes/" + scene + ".json"});
   }
-  for (const auto& [folder, check] : Kinds())
-    for (const auto& name : scratch.world.GetAssets().List(folder)) check(scratch.world, name, errors);
+  for (const auto& [folder, kind] : Kinds())
+    for (const auto& name : scratch.world.GetAssets().List(folder, kind.extension))
+      kind.check(scratch.world, name, errors);
   return errors;
 }
 
@@ -89,13 +95,13 @@ std::vector<DataError> AssetValidator::ValidateFiles(const std::filesystem::path
     const auto rel = full.lexically_relative(root);
     const std::string folder = rel.empty() ? "" : rel.begin()->string();
     auto kind = Kinds().find(folder);
-    if (rel.empty() || folder == ".." || kind == Kinds().end() || full.extension() != ".json") {
+    if (rel.empty() || folder == ".." || kind == Kinds().end() || full.extension() != kind->second.extension) {
       errors.push_back({file.string(), "$",
                         "not an asset of a known kind under " + assetsDir.string() +
-                            " (scenes/, templates/, ... with .json files)"});
+                            " (scenes/, templates/, ... with .json files, sounds/ with .wav files)"});
       continue;
     }
-    kind->second(scratch.world, full.stem().string(), errors);
+    kind->second.check(scratch.world, full.stem().string(), errors);
   }
   return errors;
 }

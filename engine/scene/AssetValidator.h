@@ -19,7 +19,8 @@ class AssetValidator {
   // Checks one asset by name inside a scratch world whose assets folder is the one being checked.
   using Check = std::function<void(World& world, const std::string& name, std::vector<DataError>& errors)>;
 
-  static void AddKind(std::string folder, Check check);
+  // A kind whose files are folder/<name><extension>.
+  static void AddKind(std::string folder, Check check, std::string extension = ".json");
   // Every asset of assetsDir: project.json, the build list and every file of every kind.
   static std::vector<DataError> ValidateAll(const std::filesystem::path& assetsDir);
   // Only the given files (paths inside assetsDir, or project.json).

@@ -15,7 +15,11 @@ namespace engine {
 // Loads asset files from the assets folder by kind and name, once, and keeps them.
 //
 // A typed asset A provides `static constexpr const char* kFolder` (its folder under assets/) and
-// `static std::shared_ptr<A> Load(const std::string& name, const Json& doc, ReadContext& ctx)`.
+// `static std::shared_ptr<A> Load(const std::string& name, const Json& doc, ReadContext& ctx)` for a
+// JSON file <name>.json. An asset stored in another format declares its file extension instead,
+// `static constexpr const char* kExtension = ".wav";`, and reads the file itself with
+// `static std::shared_ptr<A> LoadFile(const std::string& name, const std::filesystem::path& file,
+// ReadContext& ctx)` (reporting a missing or unreadable file through ctx as well).
 class Assets {
  public:
   explicit Assets(std::filesystem::path root = {}) : root_(std::move(root)) {}
@@ -67,12 +71,19 @@ std::shared_ptr<const A> Assets::Get(std::string_view name, std::vector<DataErro
   if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<const A>(it->second);
   std::vector<DataError> local;
   std::vector<DataError>& errs = errors ? *errors : local;
-  const auto file = PathOf(A::kFolder, name);
-  const Json* doc = LoadJson(file, errs);
-  if (!doc) return nullptr;
+  std::shared_ptr<A> asset;
   const size_t before = errs.size();
-  ReadContext ctx(file.string(), errs, this);
-  std::shared_ptr<A> asset = A::Load(std::string(name), *doc, ctx);
+  if constexpr (requires { A::kExtension; }) {
+    const auto file = PathOf(A::kFolder, name, A::kExtension);
+    ReadContext ctx(file.string(), errs, this);
+    asset = A::LoadFile(std::string(name), file, ctx);
+  } else {
+    const auto file = PathOf(A::kFolder, name);
+    const Json* doc = LoadJson(file, errs);
+    if (!doc) return nullptr;
+    ReadContext ctx(file.string(), errs, this);
+    asset = A::Load(std::string(name), *doc, ctx);
+  }
   if (!asset || errs.size() > before) return nullptr;
   cache_[key] = asset;
   return asset;

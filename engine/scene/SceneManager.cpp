@@ -219,7 +219,7 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode, const J
 
   if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   if (mode == LoadSceneMode::Single) world_.GetTime().sceneLoadTime = world_.GetTime().time;
-  for (GameObject* g : roots) world_.Wake(*g);
+  world_.WakeAll(roots);
   sceneLoaded.Invoke(*scene, mode);
   world_.sceneLoaded.Invoke(*scene);
   return scene;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/routines/Scheduler.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Project.h"
@@ -43,13 +44,19 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
 
 World::~World() {
   shuttingDown_ = true;
-  tweens_->KillAll();
+  tweens_->Clear();  // no callbacks into a world that is going away
   scheduler_->Clear();
   // destroy every object, last created first; hooks still run so components can let go of systems
   while (!roots_.empty()) DestroyNow(*roots_.back());
   scenes_.reset();
   systems_.clear();
   if (gCurrent == this) gCurrent = previousCurrent_;
+}
+
+StoredSettings& World::Settings() {
+  if (settings_) return *settings_;
+  if (!ownSettings_) ownSettings_ = StoredSettings::OpenInMemory();
+  return *ownSettings_;
 }
 
 // ---- creation ---------------------------------------------------------------------------------
@@ -76,16 +83,66 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::Wake(GameObject& root) {
-  // unstage the whole tree first so that hooks see a complete object
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    g->staged_ = false;
-    for (Transform* c : g->transform_->children_) stack.push_back(&c->GetGameObject());
+  WakeAll({&root});
+}
+
+void World::WakeAll(const std::vector<GameObject*>& roots) {
+  // 1. unstage the trees and mark what is active, so that every hook below sees the whole tree(s)
+  //    as they will be (a search from an early Awake finds objects whose Awake has not run yet)
+  std::vector<GameObject*> stack;
+  for (GameObject* root : roots) {
+    Transform* parent = root->transform_->Parent();
+    const bool parentActive = parent ? parent->GetGameObject().ActiveInHierarchy() : true;
+    stack.push_back(root);
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->staged_ = false;
+      const bool pActive =
+          g == root ? parentActive : g->transform_->Parent()->GetGameObject().activeInHierarchy_;
+      g->activeInHierarchy_ = g->activeSelf_ && pActive;
+      for (Transform* c : g->transform_->children_) stack.push_back(&c->GetGameObject());
+    }
   }
-  Transform* parent = root.transform_->Parent();
-  UpdateActive(root, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+  // 2. hooks, object by object in hierarchy order; hooks may change what is active as they go
+  std::vector<Ref<GameObject>> order;
+  for (GameObject* root : roots) {
+    stack.push_back(root);
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      order.emplace_back(g);
+      const auto& children = g->transform_->children_;
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
+    }
+  }
+  for (auto& ref : order) {
+    GameObject* g = ref.Get();
+    if (!g || !g->activeInHierarchy_ || g->awoken_ && AllAwake(*g)) continue;
+    RunActivationHooks(*g);
+  }
+}
+
+bool World::AllAwake(const GameObject& go) const {
+  for (const auto& c : go.components_)
+    if (!c->awoken_ && !c->destroyed_) return false;
+  return true;
+}
+
+void World::RunActivationHooks(GameObject& go) {
+  go.awoken_ = true;
+  // components may be added by these hooks: iterate by index
+  for (size_t i = 0; i < go.components_.size(); ++i) {
+    Component* c = go.components_[i].get();
+    if (c->destroyed_ || !go.activeInHierarchy_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(c))
+      if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && go.activeInHierarchy_) OnEnableBehaviour(*b);
+  }
+  for (auto& s : systems_) s->OnActiveChanged(go);
 }
 
 void World::RegisterComponent(Component& c) {
@@ -116,19 +173,7 @@ void World::UpdateActive(GameObject& go, bool parentActive) {
   if (now == go.activeInHierarchy_) return;
   go.activeInHierarchy_ = now;
   if (now) {
-    go.awoken_ = true;
-    // components may be added by these hooks: iterate by index
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-      Component* c = go.components_[i].get();
-      if (c->destroyed_ || !go.activeInHierarchy_) continue;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        c->Awake();
-      }
-      if (auto* b = dynamic_cast<Behaviour*>(c))
-        if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && go.activeInHierarchy_)
-          OnEnableBehaviour(*b);
-    }
+    RunActivationHooks(go);
   } else {
     for (size_t i = 0; i < go.components_.size(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(go.components_[i].get())) {
@@ -137,8 +182,8 @@ void World::UpdateActive(GameObject& go, bool parentActive) {
         else
           scheduler_->StopAll(b, true);  // a disabled behaviour's routines stop with its object too
       }
+    for (auto& s : systems_) s->OnActiveChanged(go);
   }
-  for (auto& s : systems_) s->OnActiveChanged(go);
   // a hook may have flipped this object again; children follow what it is now
   const bool childParentActive = go.activeInHierarchy_;
   const auto children = go.transform_->children_;

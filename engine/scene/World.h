@@ -81,8 +81,10 @@ class World {
   SceneManager& Scenes() { return *scenes_; }
   TweenManager& Tweens() { return *tweens_; }
   Scheduler& Routines() { return *scheduler_; }
-  // The stored settings of the player's profile, when the app opened one.
-  StoredSettings* Settings() const { return settings_; }
+  // The stored settings of the player's profile; a world without a profile (tests, tools) gets a store
+  // that lives in memory.
+  StoredSettings& Settings();
+  // Uses the app's store (which must outlive the world).
   void SetSettings(StoredSettings* settings) { settings_ = settings; }
 
   // ---- objects ----
@@ -152,7 +154,9 @@ class World {
   // An object that is being built from data: no hooks run until Wake is called on its root.
   GameObject* CreateStagedObject(std::string name, Transform* parent);
   void NotifyLayerChanged(GameObject& go);
-  void Wake(GameObject& root);  // Awake/OnEnable for a freshly built, staged tree
+  // Awake/OnEnable for freshly built, staged trees (every tree is marked active before any hook runs).
+  void Wake(GameObject& root);
+  void WakeAll(const std::vector<GameObject*>& roots);
   void RegisterComponent(Component& c);
   void OnEnableBehaviour(Behaviour& b);
   void OnDisableBehaviour(Behaviour& b, bool objectDeactivated);
@@ -169,6 +173,8 @@ class World {
   void DestroyComponentNow(Component& c);
   void CompactBehaviours();
   void ForgetBehaviour(Behaviour& b);
+  void RunActivationHooks(GameObject& go);
+  bool AllAwake(const GameObject& go) const;
   void DetachFromRoots(GameObject& go);
   GameObject* CopyTree(const GameObject& original, Transform* parent, CopyContext& ctx);
   void CopyComponents(const GameObject& original, CopyContext& ctx);
@@ -183,6 +189,7 @@ class World {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<TweenManager> tweens_;
   StoredSettings* settings_ = nullptr;
+  std::unique_ptr<StoredSettings> ownSettings_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
 
   std::vector<GameObject*> roots_;      // owned: every root object

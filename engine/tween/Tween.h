@@ -94,7 +94,8 @@ class TweenOptions : public TweenHandle {
   Self& SetEase(const AnimationCurve& curve);
   // Waits this long before starting; start values are taken when the wait is over.
   Self& SetDelay(float seconds);
-  // count loops (-1: endless; inside a sequence an endless tween plays once).
+  // count loops (-1: endless; inside a sequence an endless tween plays once). A sequence loops
+  // Incremental like Restart.
   Self& SetLoops(int count, LoopType type = LoopType::Restart);
   // The end value is the start value plus the given one.
   Self& SetRelative(bool relative = true);

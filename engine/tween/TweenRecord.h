@@ -90,7 +90,6 @@ struct TweenRecord {
 
   // Length of the whole timeline: delay and every loop (infinite for endless loops).
   double Full() const;
-  double LoopLength() const { return duration; }
   bool Endless() const { return loops < 0; }
 };
 

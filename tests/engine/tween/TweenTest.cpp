@@ -220,16 +220,27 @@ TEST(TweenTest, SequenceLoops) {
       {LoopType::Restart, 4.0f, 3.0f, 2}, {LoopType::Yoyo, 2.5f, 2.0f, 1},
       {LoopType::Yoyo, 3.5f, 0.5f, 1},    {LoopType::Yoyo, 4.0f, 0.0f, 1},
   };
-  for (const Row& r : rows) {
-    TweenManager m;
-    Value x;
-    int calls = 0;
-    TweenSequence seq = m.Sequence();
-    seq.Append(x.To(m, 1, 1)).Append(x.To(m, 3, 1)).AppendCallback([&] { ++calls; }).SetLoops(2, r.type);
-    Steps(m, static_cast<int>(r.time / 0.25f), 0.25f);
-    EXPECT_NEAR(x.v, r.expected, 1e-5f) << "type " << static_cast<int>(r.type) << " t " << r.time;
-    EXPECT_EQ(calls, r.callbacks) << "type " << static_cast<int>(r.type) << " t " << r.time;
-    EXPECT_EQ(seq.IsActive(), r.time < 4.0f);
+  // the same timeline directly in the looping sequence, and nested one level down
+  for (const bool nested : {false, true}) {
+    for (const Row& r : rows) {
+      TweenManager m;
+      Value x;
+      int calls = 0;
+      TweenSequence parts = m.Sequence();
+      parts.Append(x.To(m, 1, 1)).Append(x.To(m, 3, 1)).AppendCallback([&] { ++calls; });
+      TweenSequence seq = parts;
+      if (nested) {
+        seq = m.Sequence();
+        seq.Append(parts);
+      }
+      seq.SetLoops(2, r.type);
+      Steps(m, static_cast<int>(r.time / 0.25f), 0.25f);
+      SCOPED_TRACE(testing::Message()
+                   << (nested ? "nested " : "") << "type " << static_cast<int>(r.type) << " t " << r.time);
+      EXPECT_NEAR(x.v, r.expected, 1e-5f);
+      EXPECT_EQ(calls, r.callbacks);
+      EXPECT_EQ(seq.IsActive(), r.time < 4.0f);
+    }
   }
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Event.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+class AnimationSystem;
+struct ClipBinding;
+
+// What Animator and ClipPlayer share: playing a clip onto the object tree, raising its events to the
+// handlers registered by name, and taking part in the animation system's frame pass.
+//
+// Events: each event of a clip is raised once per clip cycle, when playback reaches or passes its
+// time, also when one frame passes several events or several cycles of a looping clip (up to
+// kMaxCyclesPerFrame cycles per frame; further whole cycles of a very short clip are skipped). A
+// handler may change the player (trigger, play, swap the controller), deactivate or destroy objects:
+// the player stops raising the rest of that frame's events once its state changed or it stopped.
+//
+// Bindings: the parts a clip animates are looked up once, when the clip first plays on this player,
+// and kept for the life of the player. A part destroyed since then is looked up again the next time a
+// state starts that clip; call Rebind() after rebuilding the tree in other ways.
+class AnimationPlayer : public Behaviour {
+ public:
+  static constexpr int kMaxCyclesPerFrame = 64;
+
+  // Advance with the real (unscaled) frame time, for interfaces that animate while the game is paused.
+  bool unscaledTime = false;
+
+  AnimationPlayer();
+  ~AnimationPlayer() override;
+
+  // Calls fn every time a playing clip raises the event name.
+  Subscription AddEventHandler(std::string name, std::function<void()> fn);
+  void RemoveEventHandler(Subscription& subscription);
+  int EventHandlerCount(std::string_view name) const;
+
+  // Moves playback on by dt seconds and writes the pose; the animation system calls it after every
+  // frame's Update hooks (dt scaled or unscaled as chosen above).
+  virtual void Advance(float dt) = 0;
+  // Forgets every resolved part and looks the current clip's parts up again.
+  void Rebind();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  // Playback of one clip.
+  struct Playback {
+    std::shared_ptr<const AnimationClip> clip;
+    ClipBinding* binding = nullptr;
+    float time = 0;     // clip seconds into the current cycle
+    double total = 0;   // clip seconds since the start, cycles included
+    int nextEvent = 0;  // first event of the cycle not yet raised
+    bool loop = false;
+    bool finished = false;  // a clip that does not repeat reached its end
+  };
+  enum class StepResult { Running, Finished, Interrupted };
+
+  // Starts clip at time (clip seconds); events before that time are not raised. Counts as a change
+  // of state for the interruption check.
+  void Begin(Playback& p, std::shared_ptr<const AnimationClip> clip, bool loop, float time = 0);
+  void Clear(Playback& p);
+  // Moves p on by dt clip seconds, raising the events it passes. Finished: a clip that does not
+  // repeat reached its end; dt then holds the clip seconds left over. Interrupted: a handler changed
+  // the state (or stopped or destroyed the player); p must not be used further in this pass.
+  StepResult Step(Playback& p, float& dt);
+  // Writes the pose of p; false when the player stopped or changed state while doing so.
+  bool Apply(Playback& p);
+  // A counter that moves on every change of state (Begin, Clear).
+  uint64_t Epoch() const { return epoch_; }
+  void BumpEpoch() { ++epoch_; }
+  // The player may still go on with work that started at epoch (alive, active, same state).
+  bool StillRunning(uint64_t epoch) const;
+
+ private:
+  struct Handler {
+    uint64_t id = 0;
+    std::shared_ptr<const std::function<void()>> fn;
+  };
+  struct EventSlot {
+    std::string name;
+    std::vector<Handler> handlers;
+  };
+
+  int SlotFor(const std::string& name);
+  bool Raise(int slot);
+  ClipBinding* BindingFor(const std::shared_ptr<const AnimationClip>& clip);
+  void Compact();
+
+  std::vector<std::unique_ptr<EventSlot>> slots_;
+  std::vector<std::unique_ptr<ClipBinding>> bindings_;
+  uint64_t nextHandlerId_ = 0;
+  uint64_t epoch_ = 0;
+  int raising_ = 0;
+  bool dirty_ = false;
+  friend class AnimationSystem;
+  AnimationSystem* system_ = nullptr;
+  size_t systemSlot_ = 0;
+};
+
+}  // namespace engine

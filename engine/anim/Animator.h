@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/scene/Assets.h"
+
+namespace engine {
+
+// Plays an AnimatorController on its object: the current state's clip moves the object's parts and
+// raises the clip's events to the handlers registered on this animator (see AnimationPlayer).
+//
+// Parameters: floats (SetFloat/GetFloat) and triggers (SetTrigger/ResetTrigger); names the
+// controller does not have are ignored (reads give 0). A trigger stays set until a transition uses it
+// or it is reset, so one set while no transition may fire waits for one that can. Once per frame,
+// before playback moves on, the first transition (in the controller's order) whose trigger is set and
+// whose "from" holds fires: its trigger is consumed and its state starts at once (no cross-fade);
+// at most one trigger transition fires per frame. A state left at the end of its clip ("next") hands
+// the rest of the frame's time to the next state.
+//
+// The animator starts in the controller's default state when it first plays; it keeps its state and
+// parameters while disabled. Parts keep the last value written when a state stops animating them.
+class Animator : public AnimationPlayer {
+ public:
+  AssetRef<AnimatorController> controller;
+  float speed = 1;  // multiplies every state's playback speed
+
+  template <class F>
+  static void Describe(F& f) {
+    f.Field("controller", &Animator::controller);
+    f.Field("speed", &Animator::speed);
+    f.Field("unscaledTime", &Animator::unscaledTime);
+  }
+
+  // Swaps the controller. Float parameters and set triggers carry over where the new controller has
+  // the same name (others start at their defaults); when it has a state of the current state's name
+  // the animator goes on there at the same normalised time, otherwise it starts its default state.
+  void SetController(AssetRef<AnimatorController> next);
+  void SetController(std::shared_ptr<const AnimatorController> next);
+  const AnimatorController* Controller() const { return active_.get(); }
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  bool HasParameter(std::string_view name) const;
+
+  // Starts a state at once (at a normalised time of its clip); false when there is no such state.
+  bool Play(std::string_view stateName, float normalizedTime = 0);
+
+  // The current state ("" before the animator has a controller).
+  const std::string& CurrentStateName() const;
+  bool IsInState(std::string_view stateName) const { return state_ >= 0 && CurrentStateName() == stateName; }
+  // Time in the state over its clip's length: the integer part counts the cycles of a looping clip; a
+  // one-shot clip ends at 1.
+  float NormalizedTime() const;
+  // The clip the current state plays (for a state with variants, the one picked), or null.
+  const AnimationClip* CurrentClip() const { return play_.clip.get(); }
+  // The playback speed the current state has now (all factors, never negative).
+  float CurrentSpeed() const;
+
+  void Advance(float dt) override;
+  void OnEnable() override;
+
+ private:
+  void Adopt(std::shared_ptr<const AnimatorController> next);
+  bool EnsureStarted();
+  void Enter(int state, float normalizedTime);
+  bool FireTrigger();
+
+  std::shared_ptr<const AnimatorController> active_;
+  std::vector<float> floats_;
+  std::vector<unsigned char> triggers_;
+  int setTriggers_ = 0;
+  int state_ = -1;
+  Playback play_;
+};
+
+}  // namespace engine

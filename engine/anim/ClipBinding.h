@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class AnimationTarget;
+class Component;
+class GameObject;
+class Transform;
+
+// The parts of one object tree that one clip animates, looked up once: for each curve the target
+// transform (or component) and the last values written, and for each event the handler slot of the
+// player. Parts are weak handles; a curve whose part is missing is skipped.
+struct ClipBinding {
+  struct Part {
+    const AnimationClip::Curve* curve = nullptr;
+    Ref<Transform> transform;        // the object at the curve's path
+    Ref<Component> component;        // Custom: the component that took the property
+    AnimationTarget* target = nullptr;  // the same component, valid while component is alive
+    int hint = 0;                    // key segment of the last sample
+    float last[4] = {0, 0, 0, 0};    // Rotation: the Euler angles last written
+    Quat lastRotation{1, 0, 0, 0};   // Rotation: the local rotation those angles gave
+    bool written = false;
+  };
+
+  std::shared_ptr<const AnimationClip> clip;
+  std::vector<Part> parts;       // one per curve, in curve order
+  std::vector<int> eventSlots;   // one per clip event: the player's handler slot for its name
+  bool missing = false;          // some curve found no part when last resolved
+  bool warned = false;           // the missing parts were logged (once per binding)
+
+  // Looks every curve's part up below root. Custom properties go to the first AnimationTarget of the
+  // part's object that accepts the curve's first value. Logs the parts it cannot find, the first time.
+  void Resolve(GameObject& root);
+  // A part found earlier has been destroyed since.
+  bool Stale() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Fields.h"
+
+namespace engine {
+
+// A sound in memory: interleaved float samples in -1..1.
+//
+// assets/sounds/<name>.wav: RIFF/WAVE with integer PCM of 8, 16, 24 or 32 bits, or 32-bit float, any
+// number of channels (1 or 2 in practice) at any rate.
+struct AudioClip {
+  static constexpr const char* kFolder = "sounds";
+  static constexpr const char* kExtension = ".wav";
+
+  std::string name;
+  int sampleRate = 44100;
+  int channels = 1;
+  std::vector<float> samples;  // frames × channels, interleaved
+
+  size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  float Length() const { return sampleRate > 0 ? static_cast<float>(Frames()) / sampleRate : 0.0f; }
+
+  static std::shared_ptr<AudioClip> LoadFile(const std::string& name, const std::filesystem::path& file,
+                                             ReadContext& ctx);
+  // Parses a WAV file's bytes; null with an error in ctx (which names the file) when they are not one.
+  static std::shared_ptr<AudioClip> FromWav(const std::string& name, std::span<const uint8_t> bytes,
+                                            ReadContext& ctx);
+  // The clip as a 16-bit PCM WAV file.
+  std::vector<uint8_t> ToWav16() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <cmath>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Codec<ParticleRange>::Read(const Json& j, ParticleRange& v, ReadContext& ctx) {
+  if (j.is_number()) {
+    v = ParticleRange(j.get<float>());
+    return;
+  }
+  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+    const float a = j[0].get<float>(), b = j[1].get<float>();
+    if (a > b) {
+      ctx.Error("expected [min, max] with min <= max, found [" + Json(a).dump() + ", " + Json(b).dump() + "]");
+      return;
+    }
+    v = ParticleRange(a, b);
+    return;
+  }
+  ctx.Error("expected a number or [min, max], found " + JsonTypeName(j));
+}
+
+namespace {
+float Draw(Random& random, const ParticleRange& r) {
+  return r.min == r.max ? r.min : random.Range(r.min, r.max);
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+  if (system_) system_->Remove(*this);
+}
+
+void ParticleSystem::Awake() {
+  EnsurePool();
+}
+
+void ParticleSystem::OnEnable() {
+  RenderSystem::Of(GetWorld()).Add(*this);
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+  if (system_) system_->Remove(*this);
+}
+
+void ParticleSystem::Update() {
+  Simulate(GetWorld().GetTime().deltaTime);
+}
+
+void ParticleSystem::EnsurePool() {
+  const size_t capacity = static_cast<size_t>(std::max(maxParticles, 0));
+  if (pool_.size() != capacity) {
+    pool_.resize(capacity);
+    alive_ = std::min(alive_, capacity);
+  }
+}
+
+void ParticleSystem::Play() {
+  if (playing_) return;
+  playing_ = true;
+  finishPending_ = true;
+  StartCycle();
+}
+
+void ParticleSystem::StartCycle() {
+  cycleTime_ = 0;
+  emittedInCycle_ = 0;
+  if (burstCount > 0) Emit(burstCount);
+}
+
+void ParticleSystem::Stop(bool clear) {
+  playing_ = false;
+  if (clear) Clear();
+}
+
+void ParticleSystem::Emit(int count) {
+  EnsurePool();
+  for (int i = 0; i < count && alive_ < pool_.size(); ++i) Spawn();
+}
+
+void ParticleSystem::Spawn() {
+  Random& random = GetWorld().GetRandom();
+  Vec3 position(0.0f), direction(0, 0, 1);
+  if (shape == ParticleShape::Sphere) {
+    const Vec3 u = random.InsideUnitSphere();
+    position = u * radius;
+    direction = math::SafeNormalize(u);
+    if (direction == Vec3(0.0f)) direction = Vec3(0, 1, 0);
+  } else {
+    const Vec2 d = random.InsideUnitCircle();
+    const float a = angle * kDeg2Rad;
+    position = Vec3(d.x * radius, d.y * radius, 0.0f);
+    direction = glm::normalize(Vec3(d.x * std::sin(a), d.y * std::sin(a), std::cos(a)));
+  }
+  if (worldSpace) {
+    const Transform& t = GetTransform();
+    position = t.TransformPoint(position);
+    direction = t.TransformDirection(direction);
+  }
+  Particle& p = pool_[alive_++];
+  p.position = position;
+  p.velocity = direction * Draw(random, startSpeed);
+  p.age = 0;
+  p.lifetime = std::max(Draw(random, startLifetime), 1e-4f);
+  p.startSize = Draw(random, startSize);
+  p.size = p.startSize;
+  p.startColor = startColor;
+  p.color = startColor;
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt < 0) dt = 0;
+  // live particles age, move and fade; the dead ones leave the pool (the last one takes the slot)
+  Vec3 gravity(0, -kGravity * gravityModifier, 0);
+  if (!worldSpace && gravityModifier != 0) {
+    const Transform& t = GetTransform();
+    const Vec3 s = t.LossyScale();
+    gravity = t.InverseTransformDirection(gravity);
+    gravity /= Vec3(s.x == 0 ? 1 : s.x, s.y == 0 ? 1 : s.y, s.z == 0 ? 1 : s.z);
+  }
+  for (size_t i = 0; i < alive_;) {
+    Particle& p = pool_[i];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = pool_[--alive_];
+      continue;
+    }
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    const float t = p.age / p.lifetime;
+    p.size = p.startSize * math::LerpUnclamped(1.0f, endSize, t);
+    p.color = colorOverLifetime ? LerpColor(p.startColor, endColor, t) : p.startColor;
+    ++i;
+  }
+
+  // emission: the count emitted so far in a cycle follows rate × cycle time exactly
+  const float cycle = std::max(duration, 1e-3f);
+  for (int guard = 0; playing_ && dt > 0 && guard < 1000; ++guard) {
+    const float step = std::min(dt, cycle - cycleTime_);
+    cycleTime_ += step;
+    dt -= step;
+    const auto due = static_cast<int64_t>(std::floor(emissionRate * cycleTime_ + 1e-4f));
+    if (due > emittedInCycle_) {
+      Emit(static_cast<int>(due - emittedInCycle_));
+      emittedInCycle_ = due;
+    }
+    if (cycleTime_ + 1e-6f >= cycle) {
+      if (looping)
+        StartCycle();
+      else
+        playing_ = false;
+    }
+  }
+
+  if (finishPending_ && !IsAlive()) {
+    finishPending_ = false;
+    if (stopAction == ParticleStopAction::Disable)
+      GetGameObject().SetActive(false);
+    else if (stopAction == ParticleStopAction::Destroy)
+      GetWorld().Destroy(&GetGameObject());
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// The built-in shapes, centred on the object's origin unless said otherwise:
+//   box       1 x 1 x 1; 24 vertices (flat faces); each face's uv spans 0..1
+//   sphere    diameter 1 (radius 0.5); 24 segments around y, 16 rings
+//   capsule   height 2 tip to tip, radius 0.5, along y (a cylinder from y -0.5 to 0.5 with two caps)
+//   cylinder  height 2 (y -1 to 1), radius 0.5, closed by flat caps
+//   cone      height 1 (base at y -0.5, apex at y 0.5), base radius 0.5, closed base
+//   plane     10 x 10 in xz at y 0, facing +y, 10 x 10 cells
+//   quad      1 x 1 in xy at z 0, facing -z: the front is what a camera looking along +z sees
+// Uvs are unmirrored when seen from the front (u to the right, v up); the plane's v runs along +z,
+// sphere, capsule, cylinder and cone wrap u once around y.
+enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
+
+template <>
+struct EnumNames<PrimitiveShape> {
+  static constexpr std::array<const char*, 7> names{"box",  "sphere", "capsule", "cylinder",
+                                                    "cone", "plane",  "quad"};
+};
+
+class Primitives {
+ public:
+  // The shared, finished mesh of a shape (built once, never changed).
+  static const std::shared_ptr<const Mesh>& Get(PrimitiveShape shape);
+  // By name ("box", ...; "cube" is accepted for "box"); null for any other name.
+  static std::shared_ptr<const Mesh> Find(std::string_view name);
+  static std::optional<PrimitiveShape> Parse(std::string_view name);
+  // "box, sphere, ..." for messages.
+  static std::string NameList();
+  // A fresh copy of a shape's geometry (finished).
+  static Mesh Build(PrimitiveShape shape);
+};
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kNoSlot = static_cast<size_t>(-1);
+
+bool LayerVisible(uint32_t mask, int layer) {
+  return layer < 0 || layer > 31 || (mask >> layer) & 1u;
+}
+
+// The six planes (a, b, c, d: inside where a x + b y + c z + d >= 0) of a clip matrix's view box.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& clip) {
+  const auto row = [&](int i) { return Vec4(clip[0][i], clip[1][i], clip[2][i], clip[3][i]); };
+  const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  return {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+}
+
+bool Outside(const std::array<Vec4, 6>& planes, const Bounds& b) {
+  const Vec3 c = b.Center(), e = b.Extents();
+  for (const Vec4& p : planes) {
+    const Vec3 n(p);
+    if (glm::dot(n, c) + p.w + glm::dot(glm::abs(n), e) < 0) return true;
+  }
+  return false;
+}
+
+const Material* OrDefault(const AssetRef<Material>& ref) {
+  return ref ? ref.Get() : Material::Default().get();
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<RenderSystem>()) return *s;
+  return world.AddSystem<RenderSystem>();
+}
+
+RenderSystem::RenderSystem() = default;
+
+RenderSystem::~RenderSystem() {
+  for (auto* c : meshes_) c->system_ = nullptr, c->slot_ = kNoSlot;
+  for (auto* c : particles_) c->system_ = nullptr, c->slot_ = kNoSlot;
+  for (auto* c : lines_) c->system_ = nullptr, c->slot_ = kNoSlot;
+  for (auto* c : lights_) c->system_ = nullptr, c->slot_ = kNoSlot;
+}
+
+void RenderSystem::SetRenderer(std::shared_ptr<IRenderer> renderer) {
+  renderer_ = std::move(renderer);
+}
+
+int RenderSystem::AddCollector(Collector collector) {
+  const int id = nextCollector_++;
+  collectors_.emplace_back(id, std::move(collector));
+  return id;
+}
+
+void RenderSystem::RemoveCollector(int id) {
+  std::erase_if(collectors_, [id](const auto& c) { return c.first == id; });
+}
+
+// ---- membership --------------------------------------------------------------------------------
+
+template <class T>
+void RenderSystem::Join(std::vector<T*>& list, T& c) {
+  if (c.system_ == this && c.slot_ < list.size() && list[c.slot_] == &c) return;
+  c.system_ = this;
+  c.slot_ = list.size();
+  list.push_back(&c);
+}
+
+template <class T>
+void RenderSystem::Leave(std::vector<T*>& list, T& c) {
+  const size_t i = c.slot_;
+  if (i < list.size() && list[i] == &c) {
+    list[i] = list.back();
+    list[i]->slot_ = i;
+    list.pop_back();
+  }
+  c.system_ = nullptr;
+  c.slot_ = kNoSlot;
+}
+
+void RenderSystem::Add(MeshRenderer& r) {
+  Join(meshes_, r);
+}
+void RenderSystem::Remove(MeshRenderer& r) {
+  Leave(meshes_, r);
+}
+void RenderSystem::Add(ParticleSystem& p) {
+  Join(particles_, p);
+}
+void RenderSystem::Remove(ParticleSystem& p) {
+  Leave(particles_, p);
+}
+void RenderSystem::Add(LineRenderer& l) {
+  Join(lines_, l);
+}
+void RenderSystem::Remove(LineRenderer& l) {
+  Leave(lines_, l);
+}
+void RenderSystem::Add(Light& l) {
+  Join(lights_, l);
+}
+void RenderSystem::Remove(Light& l) {
+  Leave(lights_, l);
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+void RenderSystem::Render(World& world) {
+  if (!enabled_) return;
+  Renderer().Draw(Collect(world));
+}
+
+const RenderFrame& RenderSystem::Collect(World& world) {
+  frame_.Clear();
+  frame_.frameNumber = world.GetTime().frameCount;
+  frame_.screenSize = world.Input().screenSize;
+
+  CameraView view;
+  bool has = false;
+  if (cameraSource_) {
+    has = cameraSource_(world, view);
+  } else if (const Camera* main = Camera::Main(world)) {
+    main->FillView(view);
+    has = true;
+  }
+  if (!has && hasFixedView_) {
+    view = fixedView_;
+    has = true;
+  }
+  frame_.hasCamera = has;
+  std::array<Vec4, 6> planes{};
+  if (has) {
+    frame_.camera = view;
+    planes = FrustumPlanes(view.projection * view.view);
+  }
+  const uint32_t mask = has ? view.cullingMask : 0xFFFFFFFFu;
+
+  if (!lights_.empty()) {
+    const Light& l = *lights_.front();
+    frame_.light.fromScene = true;
+    frame_.light.direction = math::SafeNormalize(l.Direction());
+    frame_.light.color = l.color;
+    frame_.light.intensity = l.intensity;
+    frame_.light.shadows = l.shadows;
+    frame_.ambient = l.ambient;
+  }
+
+  CollectMeshes(has ? &planes : nullptr, mask, view.position);
+  CollectParticles(mask);
+  CollectLines(mask);
+  for (size_t i = 0; i < collectors_.size(); ++i) collectors_[i].second(world, frame_);
+  return frame_;
+}
+
+void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye) {
+  items_.clear();
+  for (size_t ri = 0; ri < meshes_.size(); ++ri) {
+    const MeshRenderer& r = *meshes_[ri];
+    const Mesh* mesh = r.mesh.Get();
+    if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;
+    const Bounds bounds = r.WorldBounds();
+    if (planes && Outside(*planes, bounds)) continue;
+    const size_t slots = std::min(std::max<size_t>(r.materials.size(), 1), mesh->submeshes.size());
+    for (size_t s = 0; s < slots; ++s) {
+      const Material* material = s < r.materials.size() ? OrDefault(r.materials[s]) : Material::Default().get();
+      const Vec3 d = bounds.Center() - eye;
+      items_.push_back({mesh, material, static_cast<uint32_t>(s), static_cast<uint32_t>(ri),
+                        material->transparent ? glm::dot(d, d) : 0.0f, material->transparent, r.castShadows,
+                        r.receiveShadows});
+    }
+  }
+  const auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
+           a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows &&
+           a.transparent == b.transparent;
+  };
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far to near
+    if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
+    if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    if (a.castShadows != b.castShadows) return a.castShadows;
+    if (a.receiveShadows != b.receiveShadows) return a.receiveShadows;
+    return a.renderer < b.renderer;
+  });
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const DrawItem& it = items_[i];
+    if (i == 0 || !sameBatch(items_[i - 1], it)) {
+      MeshBatch b;
+      b.mesh = it.mesh;
+      b.submesh = it.submesh;
+      b.material = it.material;
+      b.castShadows = it.castShadows;
+      b.receiveShadows = it.receiveShadows;
+      b.firstInstance = static_cast<uint32_t>(frame_.instances.size());
+      frame_.meshBatches.push_back(b);
+      if (!it.transparent) frame_.opaqueBatchCount = static_cast<uint32_t>(frame_.meshBatches.size());
+    }
+    frame_.instances.push_back(meshes_[it.renderer]->GetTransform().LocalToWorld());
+    ++frame_.meshBatches.back().instanceCount;
+  }
+}
+
+void RenderSystem::CollectParticles(uint32_t mask) {
+  for (const ParticleSystem* ps : particles_) {
+    if (ps->alive_ == 0 || !LayerVisible(mask, ps->GetGameObject().Layer())) continue;
+    ParticleBatch batch;
+    batch.material = OrDefault(ps->material);
+    batch.first = static_cast<uint32_t>(frame_.particles.size());
+    batch.count = static_cast<uint32_t>(ps->alive_);
+    const Mat4& toWorld = ps->GetTransform().LocalToWorld();
+    for (const Particle& p : ps->Particles()) {
+      const Vec3 pos = ps->worldSpace ? p.position : Vec3(toWorld * Vec4(p.position, 1.0f));
+      frame_.particles.push_back({pos, p.size, p.color});
+    }
+    frame_.particleBatches.push_back(batch);
+  }
+}
+
+void RenderSystem::CollectLines(uint32_t mask) {
+  for (const LineRenderer* l : lines_) {
+    if (l->positions.size() < 2 || !LayerVisible(mask, l->GetGameObject().Layer())) continue;
+    LineDraw draw;
+    draw.material = OrDefault(l->material);
+    draw.color = l->color;
+    draw.width = l->width;
+    draw.loop = l->loop;
+    draw.firstPoint = static_cast<uint32_t>(frame_.linePoints.size());
+    draw.pointCount = static_cast<uint32_t>(l->positions.size());
+    const Mat4& toWorld = l->GetTransform().LocalToWorld();
+    for (const Vec3& p : l->positions)
+      frame_.linePoints.push_back(l->useWorldSpace ? p : Vec3(toWorld * Vec4(p, 1.0f)));
+    frame_.lines.push_back(draw);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+
+// Collects, every frame after the after-frame hooks, what the main camera sees into a RenderFrame and
+// hands it to the renderer (the window's, or the built-in NullRenderer that only counts).
+//
+// Mesh renderers are grouped by (mesh, submesh, material, shadow flags) into instanced batches with
+// their world matrices side by side, so a thousand units of one look are one draw call. Renderers
+// outside the camera's view box or culling mask are left out. Particle systems, line renderers and the
+// first enabled Light follow. Collectors (AddCollector) append further draws; the interface canvas
+// adds its UiDraw list that way.
+class RenderSystem final : public WorldSystem {
+ public:
+  // Fills the view of the main camera; false when there is none this frame.
+  using CameraSource = std::function<bool(World&, CameraView&)>;
+  using Collector = std::function<void(World&, RenderFrame&)>;
+
+  static RenderSystem& Of(World& world);
+
+  RenderSystem();
+  ~RenderSystem() override;
+
+  void Render(World& world) override;
+
+  // The renderer that draws the frames; null restores the built-in NullRenderer.
+  void SetRenderer(std::shared_ptr<IRenderer> renderer);
+  IRenderer& Renderer() { return renderer_ ? *renderer_ : null_; }
+  // The built-in renderer's counts (it draws while no other renderer is set).
+  const NullRenderer& Null() const { return null_; }
+
+  // Off: frames are neither collected nor drawn (a headless run that nobody watches).
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool Enabled() const { return enabled_; }
+
+  // Where the camera comes from: the source set here, else the main camera (Camera::Main); when that
+  // gives none, the fixed view set with SetCameraView, else the frame has no camera.
+  void SetCameraSource(CameraSource source) { cameraSource_ = std::move(source); }
+  void SetCameraView(const CameraView& view) {
+    fixedView_ = view;
+    hasFixedView_ = true;
+  }
+  void ClearCameraView() { hasFixedView_ = false; }
+
+  // Collectors run after the scene's draws, in the order added; they may append to any list of the
+  // frame (the canvas appends to RenderFrame::ui). Returns an id for RemoveCollector.
+  int AddCollector(Collector collector);
+  void RemoveCollector(int id);
+
+  // Builds this frame's description without drawing it (Render does both).
+  const RenderFrame& Collect(World& world);
+  // The frame built last.
+  const RenderFrame& LastFrame() const { return frame_; }
+
+  size_t MeshRendererCount() const { return meshes_.size(); }
+  size_t ParticleSystemCount() const { return particles_.size(); }
+  size_t LineRendererCount() const { return lines_.size(); }
+
+  // Components join while active and enabled.
+  void Add(MeshRenderer& r);
+  void Remove(MeshRenderer& r);
+  void Add(ParticleSystem& p);
+  void Remove(ParticleSystem& p);
+  void Add(LineRenderer& l);
+  void Remove(LineRenderer& l);
+  void Add(Light& l);
+  void Remove(Light& l);
+
+ private:
+  struct DrawItem {
+    const Mesh* mesh;
+    const Material* material;
+    uint32_t submesh;
+    uint32_t renderer;  // index in meshes_
+    float depth;        // squared distance to the camera (transparent order)
+    bool transparent;
+    bool castShadows;
+    bool receiveShadows;
+  };
+  template <class T>
+  void Join(std::vector<T*>& list, T& c);
+  template <class T>
+  static void Leave(std::vector<T*>& list, T& c);
+  void CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye);
+  void CollectParticles(uint32_t mask);
+  void CollectLines(uint32_t mask);
+
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<Light*> lights_;
+  std::vector<DrawItem> items_;
+  std::vector<std::pair<int, Collector>> collectors_;
+  int nextCollector_ = 1;
+
+  RenderFrame frame_;
+  NullRenderer null_;
+  std::shared_ptr<IRenderer> renderer_;
+  CameraSource cameraSource_;
+  CameraView fixedView_;
+  bool hasFixedView_ = false;
+  bool enabled_ = true;
+};
+
+}  // namespace engine
