@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 
 namespace app {
@@ -14,6 +15,7 @@ const char* const kUsage =
     "usage: mergecrowd COMMAND [OPTIONS]\n"
     "\n"
     "commands:\n"
+    "  play      open the game window\n"
     "  run       run a scene headless with the main loop (no window)\n"
     "  validate  check the asset files (all, or the named files)\n"
     "  prefs     list, read and write the stored settings of a profile\n"
@@ -79,6 +81,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "validate") return RunValidateCommand(rest, out, err);
   if (command == "prefs") return RunPrefsCommand(rest, out, err);
   if (command == "run") return RunHeadlessCommand(rest, out, err);
+  if (command == "play") return RunPlayCommand(rest, out, err);
   err << "mergecrowd: unknown command '" << command << "'\n\n" << kUsage;
   return 2;
 }

@@ -75,7 +75,8 @@ void ComputeTangents(AnimationClip::Curve& c) {
     const float span = c.times[i + 1] - c.times[i - 1];
     // a jump on either side keeps the key flat
     if (span <= 0 || c.times[i] == c.times[i - 1] || c.times[i] == c.times[i + 1]) continue;
-    for (size_t k = 0; k < w; ++k) c.tangents[i * w + k] = (c.values[(i + 1) * w + k] - c.values[(i - 1) * w + k]) / span;
+    for (size_t k = 0; k < w; ++k)
+      c.tangents[i * w + k] = (c.values[(i + 1) * w + k] - c.values[(i - 1) * w + k]) / span;
   }
 }
 
@@ -128,8 +129,9 @@ bool ReadCurve(const Json& j, AnimationClip::Curve& curve, float length, bool ha
   }
   PathScope pk(ctx, "keys");
   if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) {
-    ctx.Error("a curve needs a list of keys " + keyShape + ", found " +
-              (j.contains("keys") ? (j["keys"].is_array() ? "an empty list" : JsonTypeName(j["keys"])) : "none"));
+    ctx.Error(
+        "a curve needs a list of keys " + keyShape + ", found " +
+        (j.contains("keys") ? (j["keys"].is_array() ? "an empty list" : JsonTypeName(j["keys"])) : "none"));
     return false;
   }
   const Json& keys = j["keys"];
@@ -263,11 +265,13 @@ int AnimationClip::PropertyWidth(std::string_view property) {
   return 0;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& name, const Json& doc, ReadContext& ctx) {
+std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& name, const Json& doc,
+                                                   ReadContext& ctx) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
   if (!doc.is_object()) {
-    ctx.Error("a clip is an object {\"length\", \"loop\", \"curves\", \"events\"}, found " + JsonTypeName(doc));
+    ctx.Error("a clip is an object {\"length\", \"loop\", \"curves\", \"events\"}, found " +
+              JsonTypeName(doc));
     return clip;
   }
   anim_data::CheckKnownKeys(doc, {"length", "loop", "curves", "events"}, ctx);

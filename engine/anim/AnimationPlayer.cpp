@@ -178,6 +178,7 @@ AnimationPlayer::StepResult AnimationPlayer::Step(Playback& p, float& dt) {
       return StepResult::Finished;
     }
     p.time = 0;
+    p.nextEvent = 0;
     if (++cycles >= kMaxCyclesPerFrame && dt >= len) {
       const float skipped = std::floor(dt / len) * len;
       dt -= skipped;

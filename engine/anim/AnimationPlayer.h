@@ -26,8 +26,9 @@ struct ClipBinding;
 // the player stops raising the rest of that frame's events once its state changed or it stopped.
 //
 // Bindings: the parts a clip animates are looked up once, when the clip first plays on this player,
-// and kept for the life of the player. A part destroyed since then is looked up again the next time a
-// state starts that clip; call Rebind() after rebuilding the tree in other ways.
+// and kept for the life of the player; each frame then only samples and writes (nothing is allocated).
+// A part that was missing or has been destroyed is looked up again the next time the clip starts;
+// call Rebind() after renaming or moving parts.
 class AnimationPlayer : public Behaviour {
  public:
   static constexpr int kMaxCyclesPerFrame = 64;

@@ -5,9 +5,10 @@
 namespace engine {
 
 // A component whose own properties animation clips may drive (interface rectangles, images, ...).
-// Clips name such a property beside a path ("anchoredPosition", "opacity"); when a clip starts, the
-// animator offers the property to the components of the target object that implement this interface,
-// in component order, and keeps the first that accepts it for the rest of the clip.
+// Clips name such a property beside a path ("anchoredPosition", "opacity"); the property names and
+// value counts a clip may use are listed by AnimationClip::RegisterProperty. When a clip first plays,
+// the animator offers the curve's first key to the components of the target object that implement
+// this interface, in component order, and keeps the first that accepts it.
 class AnimationTarget {
  public:
   virtual ~AnimationTarget() = default;

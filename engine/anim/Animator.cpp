@@ -33,7 +33,8 @@ void Animator::Adopt(std::shared_ptr<const AnimatorController> next) {
       for (size_t i = 0; i < floats.size(); ++i)
         if (int j = old->FindFloat(next->floatNames[i]); j >= 0) floats[i] = floats_[static_cast<size_t>(j)];
       for (size_t i = 0; i < triggers.size(); ++i)
-        if (int j = old->FindTrigger(next->triggerNames[i]); j >= 0) triggers[i] = triggers_[static_cast<size_t>(j)];
+        if (int j = old->FindTrigger(next->triggerNames[i]); j >= 0)
+          triggers[i] = triggers_[static_cast<size_t>(j)];
     }
   }
   std::string oldState;

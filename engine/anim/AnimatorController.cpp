@@ -187,8 +187,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& 
   auto c = std::make_shared<AnimatorController>();
   c->name = name;
   if (!doc.is_object()) {
-    ctx.Error("a controller is an object {\"parameters\", \"states\", \"defaultState\", \"transitions\"}, found " +
-              JsonTypeName(doc));
+    ctx.Error(
+        "a controller is an object {\"parameters\", \"states\", \"defaultState\", \"transitions\"}, found " +
+        JsonTypeName(doc));
     return c;
   }
   anim_data::CheckKnownKeys(doc, {"parameters", "triggers", "defaultState", "states", "transitions"}, ctx);

@@ -37,7 +37,7 @@ struct AnimatorController {
   struct State {
     std::string name;
     std::vector<std::shared_ptr<const AnimationClip>> clips;  // empty: the state animates nothing
-    int variantParameter = -1;                               // index into floatNames, or -1
+    int variantParameter = -1;                                // index into floatNames, or -1
     float speed = 1;
     int speedParameter = -1;  // index into floatNames, or -1
     int next = -1;            // index into states, or -1

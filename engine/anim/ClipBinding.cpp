@@ -18,8 +18,8 @@ void ClipBinding::Resolve(GameObject& root) {
     if (!t) {
       missing = true;
       if (!warned)
-        Log::Warning("clip \"" + clip->name + "\" on \"" + root.Name() + "\": no part at path \"" + curve.path +
-                   "\" (its \"" + curve.property + "\" curve is skipped)");
+        Log::Warning("clip \"" + clip->name + "\" on \"" + root.Name() + "\": no part at path \"" +
+                     curve.path + "\" (its \"" + curve.property + "\" curve is skipped)");
       continue;
     }
     part.transform = t;
@@ -37,7 +37,7 @@ void ClipBinding::Resolve(GameObject& root) {
       missing = true;
       if (!warned)
         Log::Warning("clip \"" + clip->name + "\" on \"" + root.Name() + "\": no component of \"" +
-                   t->GetGameObject().Name() + "\" takes the property \"" + curve.property + "\"");
+                     t->GetGameObject().Name() + "\" takes the property \"" + curve.property + "\"");
     }
   }
   warned = warned || missing;

@@ -19,20 +19,20 @@ class Transform;
 struct ClipBinding {
   struct Part {
     const AnimationClip::Curve* curve = nullptr;
-    Ref<Transform> transform;        // the object at the curve's path
-    Ref<Component> component;        // Custom: the component that took the property
+    Ref<Transform> transform;           // the object at the curve's path
+    Ref<Component> component;           // Custom: the component that took the property
     AnimationTarget* target = nullptr;  // the same component, valid while component is alive
-    int hint = 0;                    // key segment of the last sample
-    float last[4] = {0, 0, 0, 0};    // Rotation: the Euler angles last written
-    Quat lastRotation{1, 0, 0, 0};   // Rotation: the local rotation those angles gave
+    int hint = 0;                       // key segment of the last sample
+    float last[4] = {0, 0, 0, 0};       // Rotation: the Euler angles last written
+    Quat lastRotation{1, 0, 0, 0};      // Rotation: the local rotation those angles gave
     bool written = false;
   };
 
   std::shared_ptr<const AnimationClip> clip;
-  std::vector<Part> parts;       // one per curve, in curve order
-  std::vector<int> eventSlots;   // one per clip event: the player's handler slot for its name
-  bool missing = false;          // some curve found no part when last resolved
-  bool warned = false;           // the missing parts were logged (once per binding)
+  std::vector<Part> parts;      // one per curve, in curve order
+  std::vector<int> eventSlots;  // one per clip event: the player's handler slot for its name
+  bool missing = false;         // some curve found no part when last resolved
+  bool warned = false;          // the missing parts were logged (once per binding)
 
   // Looks every curve's part up below root. Custom properties go to the first AnimationTarget of the
   // part's object that accepts the curve's first value. Logs the parts it cannot find, the first time.

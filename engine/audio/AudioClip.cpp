@@ -135,7 +135,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, std::span
   const size_t frames = sampleBytes / blockAlign;
   const size_t step = bits / 8;
   clip->samples.resize(frames * channels);
-  for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = Sample(samples + i * step, bits, isFloat);
+  for (size_t i = 0; i < clip->samples.size(); ++i)
+    clip->samples[i] = Sample(samples + i * step, bits, isFloat);
   return clip;
 }
 

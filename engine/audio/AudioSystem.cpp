@@ -23,7 +23,8 @@ void AudioSystem::SetEnabled(bool enabled) {
 bool AudioSystem::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, std::string_view source) {
   if (!enabled_.load() || !clip) return false;
   if (played_.size() >= kRecordCapacity) played_.pop_front();
-  played_.push_back({clip->name, volume, world_.GetTime().time, world_.GetTime().frameCount, std::string(source)});
+  played_.push_back(
+      {clip->name, volume, world_.GetTime().time, world_.GetTime().frameCount, std::string(source)});
   ++playedCount_;
   if (outputActive_.load() && clip->Frames() > 0 && volume > 0) {
     std::lock_guard lock(queueMutex_);
@@ -103,7 +104,8 @@ void AudioSystem::Mix(float* out, size_t frames, int channels, int rate) {
     else
       ++active;
   }
-  for (size_t k = 0; k < frames * static_cast<size_t>(channels); ++k) out[k] = std::clamp(out[k], -1.0f, 1.0f);
+  for (size_t k = 0; k < frames * static_cast<size_t>(channels); ++k)
+    out[k] = std::clamp(out[k], -1.0f, 1.0f);
   activeVoices_.store(active);
 }
 

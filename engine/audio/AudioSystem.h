@@ -32,8 +32,8 @@ struct PlayedSound {
 // recorded — silence.
 class AudioSystem final : public WorldSystem {
  public:
-  static constexpr size_t kMaxVoices = 32;       // beyond: the voice that played longest is replaced
-  static constexpr size_t kQueueCapacity = 64;   // plays per mix call; beyond: dropped
+  static constexpr size_t kMaxVoices = 32;      // beyond: the voice that played longest is replaced
+  static constexpr size_t kQueueCapacity = 64;  // plays per mix call; beyond: dropped
   static constexpr size_t kRecordCapacity = 1024;
 
   static AudioSystem& Of(World& world);

@@ -7,8 +7,8 @@ namespace engine {
 
 bool SoundPlayer::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
   if (mute || !oneShot || !IsActiveAndEnabled()) return false;
-  return AudioSystem::Of(GetWorld()).PlayOneShot(std::move(oneShot), volume * volumeScale,
-                                                  GetGameObject().Name());
+  return AudioSystem::Of(GetWorld())
+      .PlayOneShot(std::move(oneShot), volume * volumeScale, GetGameObject().Name());
 }
 
 void SoundPlayer::OnEnable() {

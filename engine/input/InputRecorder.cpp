@@ -28,7 +28,8 @@ InputRecorder::~InputRecorder() {
   Close();
 }
 
-bool InputRecorder::Open(const std::filesystem::path& file, const InputRecordingHeader& header, std::string* error) {
+bool InputRecorder::Open(const std::filesystem::path& file, const InputRecordingHeader& header,
+                         std::string* error) {
   Close();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -45,7 +46,8 @@ bool InputRecorder::Open(const std::filesystem::path& file, const InputRecording
 void InputRecorder::Begin(std::ostream& out, const InputRecordingHeader& header) {
   out_ = &out;
   frames_ = 0;
-  nlohmann::json h = {{"format", "mergecrowd-input"}, {"version", 1}, {"scene", header.scene}, {"seed", header.seed}};
+  nlohmann::json h = {
+      {"format", "mergecrowd-input"}, {"version", 1}, {"scene", header.scene}, {"seed", header.seed}};
   out << h.dump() << '\n';
 }
 
@@ -91,7 +93,8 @@ void InputRecorder::Record(float frameSeconds, const InputState& in) {
   out_->write(buf, p - buf);
   if (!in.textInput.empty()) {
     // rare: typed text is written as a JSON string so any character survives
-    *out_ << " t " << nlohmann::json(in.textInput).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    *out_ << " t "
+          << nlohmann::json(in.textInput).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   out_->put('\n');
   ++frames_;

@@ -38,7 +38,8 @@ class InputRecorder {
 
   // Starts a recording file (replacing one that exists). False, with a message naming the file, when
   // it cannot be written.
-  bool Open(const std::filesystem::path& file, const InputRecordingHeader& header, std::string* error = nullptr);
+  bool Open(const std::filesystem::path& file, const InputRecordingHeader& header,
+            std::string* error = nullptr);
   // Starts a recording on a stream the caller keeps alive (tests, in-memory recordings).
   void Begin(std::ostream& out, const InputRecordingHeader& header);
   bool IsOpen() const { return out_ != nullptr; }

@@ -131,10 +131,18 @@ bool InputReplay::ParseFrame(const std::string& line, Frame& f, std::string& why
   if (t != "-") {
     for (char c : t) {
       switch (c) {
-        case 'd': f.down = true; break;
-        case 'h': f.held = true; break;
-        case 'u': f.up = true; break;
-        case 'e': f.submit = true; break;
+        case 'd':
+          f.down = true;
+          break;
+        case 'h':
+          f.held = true;
+          break;
+        case 'u':
+          f.up = true;
+          break;
+        case 'e':
+          f.submit = true;
+          break;
         default:
           why = "unknown pointer flag '" + std::string(1, c) + "' (known: d, h, u, e, or -)";
           return false;

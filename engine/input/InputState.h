@@ -17,6 +17,7 @@ struct InputState {
   Vec2 screenSize{720.0f, 1280.0f};
   Vec3 rotationRate{0.0f};  // gyroscope, radians per second; zero without one
   bool hasGyroscope = false;
+  bool gyroscopeEnabled = false;  // switched on by the game; the device fills rotationRate only then
 
   // Keyboard text of this frame, for the focused text field: characters typed (UTF-8), presses of the
   // erase key and of the enter key.

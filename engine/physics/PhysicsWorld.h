@@ -30,7 +30,9 @@ struct PendingEvent;
 //
 // Contacts follow the layer collision matrix of the project; a layer change takes effect at once.
 // A contact that ends because code disabled, deactivated or destroyed a collider, or moved it to a
-// layer that no longer collides, reports its exit from inside that call (never to destroyed objects).
+// layer that no longer collides, reports its exit from inside that call (never to destroyed objects);
+// when that call comes from a contact hook, the exit follows as soon as the current event has been
+// delivered to every receiver.
 // Trigger contacts need a body (dynamic or kinematic) on at least one side; collisions need a dynamic
 // body on at least one side.
 class PhysicsWorld final : public WorldSystem {
@@ -78,10 +80,14 @@ class PhysicsWorld final : public WorldSystem {
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(Rigidbody& rb);
   void BodyKinematicChanged(Rigidbody& rb);
+  // Builds the body's shape now when it waits for one (mass and inertia depend on it).
+  void EnsureBuilt(Rigidbody& rb);
   void AddCollider(Collider& c);
   // notify: deliver exits for the collider's contacts (false from destructors).
   void RemoveCollider(Collider& c, bool notify);
   void ColliderShapeChanged(Collider& c);
+  // The collider's body, after catching up with a re-parenting of the collider.
+  Rigidbody* AttachedBody(Collider& c);
 
  private:
   using BodyRec = physics_detail::BodyRec;
@@ -96,6 +102,7 @@ class PhysicsWorld final : public WorldSystem {
   void RebuildColliderShape(ColliderRec& c);
   void RebuildBody(BodyRec& b);
   void ApplyBodyState(BodyRec& b);
+  void ApplyMotionSettings(BodyRec& b);
   void ApplyDamping(BodyRec& b);
   void AddBodyToBullet(BodyRec& b);
   void RemoveBodyFromBullet(BodyRec& b);
@@ -114,6 +121,8 @@ class PhysicsWorld final : public WorldSystem {
   void GatherContacts();
   void DeliverEvents();
   void Deliver(const PendingEvent& e);
+  // Delivers exits now, or after the event being delivered when called from inside a handler.
+  void DeliverExits(std::vector<PendingEvent>& exits);
   // Removes the contacts that match pred, filling exits for those whose begin was delivered.
   template <class Pred>
   void EndContacts(Pred pred, std::vector<PendingEvent>& exits);
@@ -142,6 +151,8 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<PendingEvent> exits_;
   std::vector<PendingEvent> begins_;
   std::vector<Collider*> scratchColliders_;
+  std::vector<PendingEvent> deferredExits_;
+  int deliveryDepth_ = 0;
 };
 
 }  // namespace engine

@@ -102,8 +102,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 
 Vec3 Camera::ViewportToCamera(const Vec3& v) const {
   const float aspect = Aspect();
-  const float halfH =
-      orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * 0.5f * kDeg2Rad) * v.z;
+  const float halfH = orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * 0.5f * kDeg2Rad) * v.z;
   const float halfW = halfH * aspect;
   return {(v.x * 2.0f - 1.0f) * halfW, (v.y * 2.0f - 1.0f) * halfH, v.z};
 }

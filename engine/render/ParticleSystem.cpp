@@ -16,7 +16,8 @@ void Codec<ParticleRange>::Read(const Json& j, ParticleRange& v, ReadContext& ct
   if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
     const float a = j[0].get<float>(), b = j[1].get<float>();
     if (a > b) {
-      ctx.Error("expected [min, max] with min <= max, found [" + Json(a).dump() + ", " + Json(b).dump() + "]");
+      ctx.Error("expected [min, max] with min <= max, found [" + Json(a).dump() + ", " + Json(b).dump() +
+                "]");
       return;
     }
     v = ParticleRange(a, b);
@@ -139,17 +140,18 @@ void ParticleSystem::Simulate(float dt) {
   }
 
   // emission: the count emitted so far in a cycle follows rate × cycle time exactly
-  const float cycle = std::max(duration, 1e-3f);
-  for (int guard = 0; playing_ && dt > 0 && guard < 1000; ++guard) {
-    const float step = std::min(dt, cycle - cycleTime_);
+  const double cycle = std::max(duration, 1e-3f);
+  double left = dt;
+  for (int guard = 0; playing_ && left > 0 && guard < 1000; ++guard) {
+    const double step = std::min(left, cycle - cycleTime_);
     cycleTime_ += step;
-    dt -= step;
-    const auto due = static_cast<int64_t>(std::floor(emissionRate * cycleTime_ + 1e-4f));
+    left -= step;
+    const auto due = static_cast<int64_t>(std::floor(emissionRate * cycleTime_ + 1e-6));
     if (due > emittedInCycle_) {
       Emit(static_cast<int>(due - emittedInCycle_));
       emittedInCycle_ = due;
     }
-    if (cycleTime_ + 1e-6f >= cycle) {
+    if (cycleTime_ + 1e-9 >= cycle) {
       if (looping)
         StartCycle();
       else

@@ -135,7 +135,7 @@ class ParticleSystem : public Behaviour {
   int ParticleCount() const { return static_cast<int>(alive_); }
   std::span<const Particle> Particles() const { return {pool_.data(), alive_}; }
   // Seconds into the current cycle.
-  float CycleTime() const { return cycleTime_; }
+  float CycleTime() const { return static_cast<float>(cycleTime_); }
 
   // Advances the particles and the emission by dt seconds (the frame hook calls it with the frame time).
   void Simulate(float dt);
@@ -155,7 +155,7 @@ class ParticleSystem : public Behaviour {
   size_t alive_ = 0;
   bool playing_ = false;
   bool finishPending_ = false;  // played since the last stop action
-  float cycleTime_ = 0;
+  double cycleTime_ = 0;        // double: the emitted count follows rate × time without drift
   int64_t emittedInCycle_ = 0;
   RenderSystem* system_ = nullptr;
   size_t slot_ = static_cast<size_t>(-1);

@@ -55,8 +55,7 @@ struct Builder {
         const float a = u * 2.0f * kPi;
         const float c = std::cos(a), s = std::sin(a);
         const Vec3 n(r.normalAt0.x * c, r.normalAt0.y, r.normalAt0.x * s);
-        Vertex({r.radius * c, r.y, r.radius * s}, math::SafeNormalize(n),
-               {u, (r.y - vMin) / (vMax - vMin)});
+        Vertex({r.radius * c, r.y, r.radius * s}, math::SafeNormalize(n), {u, (r.y - vMin) / (vMax - vMin)});
       }
     const auto at = [&](size_t i, int j) { return base + static_cast<uint32_t>(i * cols + j); };
     for (size_t i = 0; i + 1 < rings.size(); ++i)
@@ -90,7 +89,8 @@ void HemisphereRings(std::vector<Builder::Ring>& out, float r, float cy, int ste
     const float t = static_cast<float>(k) / static_cast<float>(steps);
     const float lat = bottom ? (-0.5f + 0.5f * t) * kPi : 0.5f * t * kPi;
     const bool pole = bottom ? k == 0 : k == steps;
-    out.push_back({pole ? 0.0f : r * std::cos(lat), cy + r * std::sin(lat),
+    out.push_back({pole ? 0.0f : r * std::cos(lat),
+                   cy + r * std::sin(lat),
                    {pole ? 0.0f : std::cos(lat), std::sin(lat), 0}});
   }
 }

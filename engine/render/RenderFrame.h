@@ -81,7 +81,7 @@ struct UiDraw {
   float fillAmount = 1.0f;  // 0..1 of the quad shown, from the left, bottom or the top going clockwise
   // texts
   std::string_view text;
-  std::string_view font;  // empty: the default font
+  std::string_view font;   // empty: the default font
   float fontSize = 32.0f;  // pixels
   int alignX = 1;          // 0 left, 1 centre, 2 right inside the corners' rectangle
   int alignY = 1;          // 0 bottom, 1 middle, 2 top

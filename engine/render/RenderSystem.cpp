@@ -46,6 +46,9 @@ const Material* OrDefault(const AssetRef<Material>& ref) {
 
 RenderSystem& RenderSystem::Of(World& world) {
   if (auto* s = world.GetSystem<RenderSystem>()) return *s;
+  // the camera list is a system too: make it now, not from inside the frame's Render hooks, where
+  // adding a system would change the list the world is walking through
+  Camera::All(world);
   return world.AddSystem<RenderSystem>();
 }
 
@@ -116,7 +119,13 @@ void RenderSystem::Add(Light& l) {
   Join(lights_, l);
 }
 void RenderSystem::Remove(Light& l) {
-  Leave(lights_, l);
+  // lights keep the order they were enabled in: the first one lights the frame
+  if (l.slot_ < lights_.size() && lights_[l.slot_] == &l) {
+    lights_.erase(lights_.begin() + static_cast<std::ptrdiff_t>(l.slot_));
+    for (size_t i = l.slot_; i < lights_.size(); ++i) lights_[i]->slot_ = i;
+  }
+  l.system_ = nullptr;
+  l.slot_ = kNoSlot;
 }
 
 // ---- the frame ---------------------------------------------------------------------------------
@@ -178,7 +187,8 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     if (planes && Outside(*planes, bounds)) continue;
     const size_t slots = std::min(std::max<size_t>(r.materials.size(), 1), mesh->submeshes.size());
     for (size_t s = 0; s < slots; ++s) {
-      const Material* material = s < r.materials.size() ? OrDefault(r.materials[s]) : Material::Default().get();
+      const Material* material =
+          s < r.materials.size() ? OrDefault(r.materials[s]) : Material::Default().get();
       const Vec3 d = bounds.Center() - eye;
       items_.push_back({mesh, material, static_cast<uint32_t>(s), static_cast<uint32_t>(ri),
                         material->transparent ? glm::dot(d, d) : 0.0f, material->transparent, r.castShadows,

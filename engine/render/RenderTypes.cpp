@@ -14,9 +14,10 @@ namespace engine {
 namespace {
 template <class A>
 void AddAssetKind() {
-  AssetValidator::AddKind(A::kFolder, [](World& world, const std::string& name, std::vector<DataError>& errors) {
-    world.GetAssets().Get<A>(name, &errors);
-  });
+  AssetValidator::AddKind(A::kFolder,
+                          [](World& world, const std::string& name, std::vector<DataError>& errors) {
+                            world.GetAssets().Get<A>(name, &errors);
+                          });
 }
 }  // namespace
 

@@ -95,7 +95,8 @@ std::vector<DataError> AssetValidator::ValidateFiles(const std::filesystem::path
     const auto rel = full.lexically_relative(root);
     const std::string folder = rel.empty() ? "" : rel.begin()->string();
     auto kind = Kinds().find(folder);
-    if (rel.empty() || folder == ".." || kind == Kinds().end() || full.extension() != kind->second.extension) {
+    if (rel.empty() || folder == ".." || kind == Kinds().end() ||
+        full.extension() != kind->second.extension) {
       errors.push_back({file.string(), "$",
                         "not an asset of a known kind under " + assetsDir.string() +
                             " (scenes/, templates/, ... with .json files, sounds/ with .wav files)"});

@@ -142,7 +142,7 @@ void World::RunActivationHooks(GameObject& go) {
     if (auto* b = dynamic_cast<Behaviour*>(c))
       if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && go.activeInHierarchy_) OnEnableBehaviour(*b);
   }
-  for (auto& s : systems_) s->OnActiveChanged(go);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnActiveChanged(go);
 }
 
 void World::RegisterComponent(Component& c) {
@@ -182,7 +182,7 @@ void World::UpdateActive(GameObject& go, bool parentActive) {
         else
           scheduler_->StopAll(b, true);  // a disabled behaviour's routines stop with its object too
       }
-    for (auto& s : systems_) s->OnActiveChanged(go);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnActiveChanged(go);
   }
   // a hook may have flipped this object again; children follow what it is now
   const bool childParentActive = go.activeInHierarchy_;
@@ -191,7 +191,7 @@ void World::UpdateActive(GameObject& go, bool parentActive) {
 }
 
 void World::NotifyLayerChanged(GameObject& go) {
-  for (auto& s : systems_) s->OnLayerChanged(go);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnLayerChanged(go);
 }
 
 void World::DetachFromRoots(GameObject& go) {
@@ -392,7 +392,7 @@ void World::DestroyNow(GameObject& root) {
         c->OnDestroy();
       }
     }
-    for (auto& s : systems_) s->OnObjectDestroyed(*g);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnObjectDestroyed(*g);
   }
   // 3. unlink and free, children first
   if (Transform* parent = root.transform_->parent_) {
@@ -528,7 +528,7 @@ void World::Step(float realDeltaSeconds) {
   ++time_.frameCount;
 
   // 1. begin
-  for (auto& s : systems_) s->BeginFrame(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame(*this);
   RunPendingStarts();
 
   // 2. fixed steps
@@ -551,7 +551,7 @@ void World::Step(float realDeltaSeconds) {
       }
       b->FixedUpdate();
     }
-    for (auto& s : systems_) s->FixedStep(*this, step);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(*this, step);
     scheduler_->AfterFixedStep();
     time_.inFixedStep = false;
   }
@@ -575,7 +575,7 @@ void World::Step(float realDeltaSeconds) {
   }
   scheduler_->Update();
   tweens_->Update(dt, realDeltaSeconds);
-  for (auto& s : systems_) s->AfterUpdate(*this, dt);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate(*this, dt);
 
   // 4. after-frame hooks, rendering
   {
@@ -586,14 +586,14 @@ void World::Step(float realDeltaSeconds) {
       b->LateUpdate();
     }
   }
-  for (auto& s : systems_) s->Render(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->Render(*this);
 
   // 5. destructions, scene changes, commits
   ProcessDestroyQueue();
   scenes_->ProcessPending();
   ProcessDestroyQueue();
   CompactBehaviours();
-  for (auto& s : systems_) s->EndFrame(*this);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame(*this);
   input_.EndFrame();
   inFrame_ = false;
 }

@@ -22,7 +22,8 @@ class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
   // Width of one line of UTF-8 text (no line breaks), in the units of fontSize.
-  virtual float LineWidth(std::string_view line, std::string_view font, FontStyle style, float fontSize) const = 0;
+  virtual float LineWidth(std::string_view line, std::string_view font, FontStyle style,
+                          float fontSize) const = 0;
   // Distance between the baselines of two lines at line spacing 1.
   virtual float LineHeight(std::string_view font, FontStyle style, float fontSize) const = 0;
 };
@@ -31,7 +32,8 @@ class TextMeasurer {
 // no kerning. Close to what the window's font draws, which is what layout code needs.
 class BuiltinTextMeasurer final : public TextMeasurer {
  public:
-  float LineWidth(std::string_view line, std::string_view font, FontStyle style, float fontSize) const override;
+  float LineWidth(std::string_view line, std::string_view font, FontStyle style,
+                  float fontSize) const override;
   float LineHeight(std::string_view font, FontStyle style, float fontSize) const override;
   // Advance of one character in ems.
   static float Advance(uint32_t codePoint, FontStyle style);

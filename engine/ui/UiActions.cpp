@@ -15,11 +15,16 @@ bool ActionValue::Converts(ActionArg from, ActionArg to) {
 
 const char* ActionArgName(ActionArg kind) {
   switch (kind) {
-    case ActionArg::None: return "nothing";
-    case ActionArg::Bool: return "a bool";
-    case ActionArg::Int: return "an integer";
-    case ActionArg::Float: return "a number";
-    case ActionArg::String: return "a string";
+    case ActionArg::None:
+      return "nothing";
+    case ActionArg::Bool:
+      return "a bool";
+    case ActionArg::Int:
+      return "an integer";
+    case ActionArg::Float:
+      return "a number";
+    case ActionArg::String:
+      return "a string";
   }
   return "?";
 }
@@ -41,7 +46,7 @@ UiActions::UiActions() {
 void UiActions::Add(ActionInfo info) {
   if (info.component.empty()) {
     Log::Error("UiActions: method \"" + info.method +
-             "\" belongs to a component type that is not registered; register the type first");
+               "\" belongs to a component type that is not registered; register the type first");
     return;
   }
   const std::string key = info.component + "." + info.method;

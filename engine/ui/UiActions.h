@@ -27,7 +27,9 @@ struct ActionValue {
 
   static ActionValue Of(bool v) { return {ActionArg::Bool, v, v ? 1 : 0, v ? 1.0f : 0.0f, {}}; }
   static ActionValue Of(int v) { return {ActionArg::Int, v != 0, v, static_cast<float>(v), {}}; }
-  static ActionValue Of(float v) { return {ActionArg::Float, v != 0.0f, static_cast<int>(std::lround(v)), v, {}}; }
+  static ActionValue Of(float v) {
+    return {ActionArg::Float, v != 0.0f, static_cast<int>(std::lround(v)), v, {}};
+  }
   static ActionValue Of(const std::string& v) { return {ActionArg::String, false, 0, 0.0f, v}; }
   // Whether a value of kind `from` can be passed to a method taking `to` (numbers convert, bools take
   // numbers as non-zero, strings only go to strings).

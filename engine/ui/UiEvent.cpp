@@ -20,8 +20,10 @@ void InvokeCall(const PersistentCall& call, const ActionValue& eventValue) {
 
 void ReadCall(const Json& j, PersistentCall& call, ReadContext& ctx, ActionArg eventArg) {
   if (!j.is_object()) {
-    ctx.Error("expected a call {\"target\": {\"ref\": \"id\"}, \"component\": \"Type\", \"method\": \"Name\"}, found " +
-              JsonTypeName(j));
+    ctx.Error(
+        "expected a call {\"target\": {\"ref\": \"id\"}, \"component\": \"Type\", \"method\": \"Name\"}, "
+        "found " +
+        JsonTypeName(j));
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -110,11 +112,20 @@ Json WriteCall(const PersistentCall& call) {
   if (call.component != "GameObject") j["component"] = call.component;
   j["method"] = call.method;
   switch (call.arg.kind) {
-    case ActionArg::None: break;
-    case ActionArg::Bool: j["arg"] = call.arg.b; break;
-    case ActionArg::Int: j["arg"] = call.arg.i; break;
-    case ActionArg::Float: j["arg"] = call.arg.f; break;
-    case ActionArg::String: j["arg"] = call.arg.s; break;
+    case ActionArg::None:
+      break;
+    case ActionArg::Bool:
+      j["arg"] = call.arg.b;
+      break;
+    case ActionArg::Int:
+      j["arg"] = call.arg.i;
+      break;
+    case ActionArg::Float:
+      j["arg"] = call.arg.f;
+      break;
+    case ActionArg::String:
+      j["arg"] = call.arg.s;
+      break;
   }
   return j;
 }

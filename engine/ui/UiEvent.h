@@ -43,11 +43,11 @@ struct FirstArg<A, Rest...> {
 template <class... Args>
 struct EventValue {
   using V = typename FirstArg<Args...>::type;
-  static constexpr ActionArg kind = std::is_void_v<V>                 ? ActionArg::None
-                                    : std::is_same_v<V, bool>         ? ActionArg::Bool
-                                    : std::is_integral_v<V>           ? ActionArg::Int
-                                    : std::is_floating_point_v<V>     ? ActionArg::Float
-                                                                      : ActionArg::String;
+  static constexpr ActionArg kind = std::is_void_v<V>             ? ActionArg::None
+                                    : std::is_same_v<V, bool>     ? ActionArg::Bool
+                                    : std::is_integral_v<V>       ? ActionArg::Int
+                                    : std::is_floating_point_v<V> ? ActionArg::Float
+                                                                  : ActionArg::String;
   using type = std::conditional_t<
       kind == ActionArg::Bool, bool,
       std::conditional_t<kind == ActionArg::Int, int,
@@ -96,7 +96,6 @@ class UiEvent {
   const std::vector<PersistentCall>& PersistentCalls() const { return calls_; }
 
  private:
-
   std::vector<PersistentCall> calls_;
   Event<Args...> listeners_;
 };
@@ -112,9 +111,10 @@ struct Codec<UiEvent<Args...>> {
       return;
     }
     if (!j.is_array()) {
-      ctx.Error("expected a list of calls [{\"target\": {\"ref\": \"id\"}, \"component\": \"Type\", "
-                "\"method\": \"Name\"}], found " +
-                JsonTypeName(j));
+      ctx.Error(
+          "expected a list of calls [{\"target\": {\"ref\": \"id\"}, \"component\": \"Type\", "
+          "\"method\": \"Name\"}], found " +
+          JsonTypeName(j));
       return;
     }
     calls.clear();

@@ -5,6 +5,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/combat/CharacterManager.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/world/CameraController.h"
 
 namespace {
 engine::HapticsService* Haptics() {
@@ -109,11 +110,13 @@ void GameController::ClickStartRun() {
   SwitchStartRunObjects();
   SetGameState(::GameState::Run);
   TempSaveLoad::ResetTimer();
+  if (CameraController* camera = CameraController::Instance()) camera->SetGame();
 }
 
 void GameController::StartRunForced() {
   SwitchStartRunObjects();
   SetGameState(::GameState::Run);
+  if (CameraController* camera = CameraController::Instance()) camera->SetGameForced();
 }
 
 void GameController::OnEnemyDeath() {

@@ -33,14 +33,14 @@ TEST(AnimationDataTest, BadClipAndControllerFilesNameFileAndPath) {
       {"controllers/bad_from.json",
        R"({"states": {"Idle": {}}, "transitions": [{"trigger": "T", "to": "Idle", "from": ["Idle", "Jump"]}]})",
        "$.transitions[0].from[1]", "unknown state \"Jump\""},
-      {"controllers/bad_next.json", R"({"states": {"Idle": {"clip": "ok", "next": "Gone"}}})", "$.states.Idle.next",
-       "unknown state \"Gone\""},
+      {"controllers/bad_next.json", R"({"states": {"Idle": {"clip": "ok", "next": "Gone"}}})",
+       "$.states.Idle.next", "unknown state \"Gone\""},
       {"controllers/bad_clip.json", R"({"states": {"Idle": {"clip": "missing"}}})", "$.states.Idle.clip",
        "clips asset \"missing\""},
       {"controllers/bad_param.json", R"({"states": {"Run": {"clip": "ok", "speedParameter": "SpeedK"}}})",
        "$.states.Run.speedParameter", "unknown float parameter \"SpeedK\""},
-      {"controllers/bad_default.json", R"({"defaultState": "Nope", "states": {"Idle": {}}})", "$.defaultState",
-       "unknown state \"Nope\""},
+      {"controllers/bad_default.json", R"({"defaultState": "Nope", "states": {"Idle": {}}})",
+       "$.defaultState", "unknown state \"Nope\""},
   };
   test_support::TempDir dir;
   dir.Write("project.json", "{}");
@@ -52,7 +52,8 @@ TEST(AnimationDataTest, BadClipAndControllerFilesNameFileAndPath) {
     ASSERT_FALSE(errors.empty());
     bool found = false;
     for (const auto& e : errors)
-      found = found || (e.file == file.string() && e.path == c.path && e.message.find(c.message) != std::string::npos);
+      found = found ||
+              (e.file == file.string() && e.path == c.path && e.message.find(c.message) != std::string::npos);
     EXPECT_TRUE(found) << "first error: " << errors[0].ToString();
   }
   EXPECT_TRUE(AssetValidator::ValidateFiles(dir.path(), {dir.path() / "clips/ok.json"}).empty());

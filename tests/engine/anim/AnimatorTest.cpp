@@ -104,8 +104,8 @@ TEST_F(AnimatorTest, EventFiresOncePerCycleAtItsKeyTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string clip = "c" + std::to_string(i), ctrl = "k" + std::to_string(i++);
-    Clip(clip, std::string(R"({"length": 1, "loop": )") + (c.loop ? "true" : "false") + R"(, "events": [{"time": )" +
-                   std::to_string(c.eventTime) + R"(, "name": "Hit"}]})");
+    Clip(clip, std::string(R"({"length": 1, "loop": )") + (c.loop ? "true" : "false") +
+                   R"(, "events": [{"time": )" + std::to_string(c.eventTime) + R"(, "name": "Hit"}]})");
     OneState(ctrl, clip);
     Animator* a = Unit(ctrl);
     auto hits = Count(a, "Hit");
@@ -120,7 +120,8 @@ TEST_F(AnimatorTest, EventFiresOncePerCycleAtItsKeyTime) {
 }
 
 TEST_F(AnimatorTest, OneFramePassingSeveralEventsRaisesEachInTimeOrder) {
-  Clip("multi", R"({"length": 1, "loop": true, "events": [{"time": 0.6, "name": "B"}, {"time": 0.2, "name": "A"}]})");
+  Clip("multi",
+       R"({"length": 1, "loop": true, "events": [{"time": 0.6, "name": "B"}, {"time": 0.2, "name": "A"}]})");
   OneState("k", "multi");
   Animator* a = Unit("k");
   std::vector<std::string> log;
@@ -146,7 +147,9 @@ class AnimatorStatesTest : public AnimatorTest {
   AnimatorStatesTest() {
     Clip("loop1", R"({"length": 1, "loop": true})");
     for (const char* v : {"v0", "v1", "v2"}) Clip(v, R"({"length": 1, "loop": true})");
-    Clip("rise", R"({"length": 0.5, "curves": [{"path": "Body", "property": "position", "keys": [[0, 0,0,0], [0.5, 0,1,0]]}]})");
+    Clip(
+        "rise",
+        R"({"length": 0.5, "curves": [{"path": "Body", "property": "position", "keys": [[0, 0,0,0], [0.5, 0,1,0]]}]})");
     Controller("unit", kStates);
   }
 };
@@ -206,7 +209,8 @@ TEST_F(AnimatorStatesTest, SpeedParameterAndAnimatorSpeedScalePlayback) {
     a->SetFloat("SpeedK", c.speedK);
     a->Play("Run");
     tw->Frames(4, 0.125f);
-    EXPECT_NEAR(a->NormalizedTime(), c.expected, 1e-5) << "SpeedK " << c.speedK << " speed " << c.animatorSpeed;
+    EXPECT_NEAR(a->NormalizedTime(), c.expected, 1e-5)
+        << "SpeedK " << c.speedK << " speed " << c.animatorSpeed;
   }
 }
 
@@ -215,12 +219,12 @@ TEST_F(AnimatorStatesTest, OneShotHoldsItsLastFrameOrMovesToItsNextState) {
   Animator* next = Unit("unit");
   hold->Play("Hold");
   next->Play("Upgrade");
-  tw->Frames(3, 0.25f);
+  tw->Frames(2, 0.3f);  // the second frame ends 0.1 s past the 0.5 s clip
   EXPECT_EQ(hold->CurrentStateName(), "Hold");
   EXPECT_FLOAT_EQ(hold->NormalizedTime(), 1);
   EXPECT_EQ(Part(hold, "Body").LocalPosition(), Vec3(0, 1, 0));
   EXPECT_EQ(next->CurrentStateName(), "Idle");
-  EXPECT_NEAR(next->NormalizedTime(), 0.25f, 1e-5) << "the rest of the frame's time goes on in the next state";
+  EXPECT_NEAR(next->NormalizedTime(), 0.1f, 1e-5) << "the rest of the frame's time goes on in the next state";
 }
 
 TEST_F(AnimatorTest, SwappingTheControllerKeepsMatchingParametersAndState) {
@@ -289,7 +293,8 @@ TEST_F(AnimatorTest, SamplesChildPartsBetweenKeys) {
 }
 
 TEST_F(AnimatorTest, HandlersMayChangeStateOrDestroyTheObjectWhileRaised) {
-  Clip("two", R"({"length": 1, "events": [{"time": 0.2, "name": "First"}, {"time": 0.4, "name": "Second"}]})");
+  Clip("two",
+       R"({"length": 1, "events": [{"time": 0.2, "name": "First"}, {"time": 0.4, "name": "Second"}]})");
   Clip("other", R"({"length": 1, "events": [{"time": 0, "name": "OtherStart"}]})");
   Controller("k", R"({"defaultState": "A", "states": {"A": {"clip": "two"}, "B": {"clip": "other"}}})");
 
@@ -305,7 +310,8 @@ TEST_F(AnimatorTest, HandlersMayChangeStateOrDestroyTheObjectWhileRaised) {
   a->AddEventHandler("Second", [&] { log.push_back("Second"); });
   a->AddEventHandler("OtherStart", [&] { log.push_back("OtherStart"); });
   BigFrame(0.5f);
-  EXPECT_EQ(log, (std::vector<std::string>{"First", "First again"})) << "the new state's events wait for its frame";
+  EXPECT_EQ(log, (std::vector<std::string>{"First", "First again"}))
+      << "the new state's events wait for its frame";
   EXPECT_EQ(a->CurrentStateName(), "B");
   tw->Frames(1);
   EXPECT_EQ(log.back(), "OtherStart");

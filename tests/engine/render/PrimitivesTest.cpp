@@ -11,6 +11,9 @@ namespace {
 struct ShapeCase {
   PrimitiveShape shape;
   Vec3 size;  // extent of the bounds
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << EnumNames<PrimitiveShape>::names[static_cast<size_t>(c.shape)];
+  }
 };
 
 class PrimitivesTest : public testing::TestWithParam<ShapeCase> {};
@@ -46,18 +49,16 @@ TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PrimitivesTest,
-                         testing::Values(ShapeCase{PrimitiveShape::Box, {1, 1, 1}},
-                                         ShapeCase{PrimitiveShape::Sphere, {1, 1, 1}},
-                                         ShapeCase{PrimitiveShape::Capsule, {1, 2, 1}},
-                                         ShapeCase{PrimitiveShape::Cylinder, {1, 2, 1}},
-                                         ShapeCase{PrimitiveShape::Cone, {1, 1, 1}},
-                                         ShapeCase{PrimitiveShape::Plane, {10, 0, 10}},
-                                         ShapeCase{PrimitiveShape::Quad, {1, 1, 0}}),
-                         [](const auto& info) {
-                           return std::string(
-                               EnumNames<PrimitiveShape>::names[static_cast<size_t>(info.param.shape)]);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PrimitivesTest,
+    testing::Values(ShapeCase{PrimitiveShape::Box, {1, 1, 1}}, ShapeCase{PrimitiveShape::Sphere, {1, 1, 1}},
+                    ShapeCase{PrimitiveShape::Capsule, {1, 2, 1}},
+                    ShapeCase{PrimitiveShape::Cylinder, {1, 2, 1}},
+                    ShapeCase{PrimitiveShape::Cone, {1, 1, 1}}, ShapeCase{PrimitiveShape::Plane, {10, 0, 10}},
+                    ShapeCase{PrimitiveShape::Quad, {1, 1, 0}}),
+    [](const auto& info) {
+      return std::string(EnumNames<PrimitiveShape>::names[static_cast<size_t>(info.param.shape)]);
+    });
 
 TEST(PrimitivesNames, FlatShapesFaceTheirSidesAndNamesResolve) {
   EXPECT_EQ(Primitives::Get(PrimitiveShape::Quad)->normals[0], Vec3(0, 0, -1));

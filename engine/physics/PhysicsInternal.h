@@ -1,0 +1,128 @@
+#pragma once
+
+// Simulation records shared by the physics sources. Only engine/physics/*.cpp include this.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 ToVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat ToQuat(const btQuaternion& q) {
+  return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// What a Bullet object's user pointer refers to.
+enum UserKind : int { kNoUser = 0, kColliderObject = 1, kBodyObject = 2 };
+
+struct BodyRec;
+
+struct ColliderRec {
+  Collider* collider = nullptr;
+  uint64_t id = 0;  // creation order of the component
+  BodyRec* owner = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  // Own object: a static collider, or a trigger (which follows its body when it has one).
+  std::unique_ptr<btCollisionObject> object;
+  // Pose of the shape in the owner's object frame (owned colliders) or in the world (static ones).
+  btTransform local = btTransform::getIdentity();
+  Vec3 scale{1.0f};
+  uint64_t version = 0;  // transform version last synced
+  const Transform* parent = nullptr;
+  const Transform* root = nullptr;
+  int layer = 0;
+  int childIndex = -1;  // index of the shape in the owner's compound
+  bool trigger = false;
+  bool inWorld = false;  // own object added to Bullet
+  bool shapeDirty = true;
+  size_t slot = 0;
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;
+  uint64_t id = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderRec*> colliders;  // every collider of the body, by id
+  std::vector<ColliderRec*> solids;     // the non-trigger ones: the body's shapes, by id
+  // Bullet's body frame in the object's frame (the single shape's pose, else identity).
+  btTransform offset = btTransform::getIdentity();
+  btTransform offsetInv = btTransform::getIdentity();
+  uint64_t version = 0;
+  const Transform* parent = nullptr;
+  const Transform* root = nullptr;
+  int depth = 0;  // bodies above this one
+  int group = 0;
+  int mask = 0;
+  bool kinematic = false;
+  bool inWorld = false;
+  bool shapeDirty = true;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  Vec3 movePosition{0.0f};
+  Vec3 velocityBeforeStep{0.0f};
+  Quat moveRotation{1, 0, 0, 0};
+  size_t slot = 0;
+};
+
+struct ContactPair {
+  uint64_t idA = 0, idB = 0;  // idA < idB
+  ColliderRec* a = nullptr;
+  ColliderRec* b = nullptr;
+  const btPersistentManifold* manifold = nullptr;  // while gathering only
+  bool aIsBody0 = true;
+  bool trigger = false;
+  bool delivered = false;  // the begin hook ran
+
+  bool operator<(const ContactPair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
+  bool SameKey(const ContactPair& o) const { return idA == o.idA && idB == o.idB; }
+};
+
+enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+
+struct PendingEvent {
+  EventKind kind = EventKind::TriggerEnter;
+  uint64_t idA = 0, idB = 0;
+  Ref<Collider> a, b;
+  Ref<Rigidbody> bodyA, bodyB;
+  Vec3 velocityA{0.0f}, velocityB{0.0f};
+  // seen from a: normals point from b towards a
+  std::array<ContactPoint, Collision::kMaxContacts> points{};
+  int pointCount = 0;
+};
+
+struct Bullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btEmptyShape emptyShape;
+  struct Filter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  } filter;
+};
+
+}  // namespace engine::physics_detail

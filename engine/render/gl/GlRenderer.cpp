@@ -1,0 +1,691 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr GLuint kInstanceAttribute = 3;  // 3..6: the columns of the world matrix
+constexpr size_t kInstanceStride = sizeof(Mat4);
+constexpr size_t kParticleFloats = 8;  // centre, size, colour
+// Casters this far behind the shadowed area (towards the light) still cast into it.
+constexpr float kCasterReach = 60.0f;
+// Uploaded meshes not drawn for this many frames are freed (checked this often).
+constexpr int64_t kMeshKeepFrames = 600;
+
+const void* Offset(size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
+
+Vec3 Rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
+
+Vec3 Project(const Mat4& m, const Vec3& p) {
+  const Vec4 h = m * Vec4(p, 1.0f);
+  return Vec3(h) / h.w;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader, const RendererOptions& options,
+                                               std::string* error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init(loader, options, error)) return nullptr;
+  return r;
+}
+
+bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::string* error) {
+  options_ = options;
+  if (!api_.Load(loader, error)) return false;
+  if (!meshProgram_.Build(api_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+      !depthProgram_.Build(api_, "depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+      !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment, error) ||
+      !flatProgram_.Build(api_, "flat", shaders::kFlatVertex, shaders::kFlatFragment, error) ||
+      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error))
+    return false;
+  textures_ = std::make_unique<TextureCache>(api_, options_.assetsDir);
+
+  api_.GenBuffers(1, &instanceBuffer_.id);
+  api_.GenBuffers(1, &particleBuffer_.id);
+  api_.GenBuffers(1, &lineBuffer_.id);
+  api_.GenBuffers(1, &uiBuffer_.id);
+
+  // particles: a unit square (triangle strip) and the per-particle attributes
+  const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  api_.GenVertexArrays(1, &particleVao_);
+  api_.BindVertexArray(particleVao_);
+  api_.GenBuffers(1, &quadBuffer_);
+  api_.BindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+  api_.BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  api_.EnableVertexAttribArray(0);
+  api_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), Offset(0));
+  api_.BindBuffer(GL_ARRAY_BUFFER, particleBuffer_.id);
+  for (GLuint a = 1; a <= 2; ++a) {
+    api_.EnableVertexAttribArray(a);
+    api_.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                             Offset((a - 1) * 4 * sizeof(float)));
+    api_.VertexAttribDivisor(a, 1);
+  }
+
+  api_.GenVertexArrays(1, &lineVao_);
+  api_.BindVertexArray(lineVao_);
+  api_.BindBuffer(GL_ARRAY_BUFFER, lineBuffer_.id);
+  api_.EnableVertexAttribArray(0);
+  api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), Offset(0));
+
+  api_.GenVertexArrays(1, &uiVao_);
+  api_.BindVertexArray(uiVao_);
+  api_.BindBuffer(GL_ARRAY_BUFFER, uiBuffer_.id);
+  api_.EnableVertexAttribArray(0);
+  api_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(0));
+  api_.EnableVertexAttribArray(1);
+  api_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(2 * sizeof(float)));
+  api_.EnableVertexAttribArray(2);
+  api_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(4 * sizeof(float)));
+  api_.BindVertexArray(0);
+
+  // the shadow map (a 1x1 stand-in when shadows are off keeps the sampler bound to a depth texture)
+  shadowSize_ = std::max(options_.shadowMapSize, 1);
+  api_.GenTextures(1, &shadowMap_);
+  api_.BindTexture(GL_TEXTURE_2D, shadowMap_);
+  api_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_INT, nullptr);
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  api_.TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  api_.GenFramebuffers(1, &shadowFramebuffer_);
+  api_.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  api_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  api_.DrawBuffer(GL_NONE);
+  api_.ReadBuffer(GL_NONE);
+  if (api_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Warning("renderer: the shadow map framebuffer is incomplete; drawing without shadows");
+    options_.shadowMapSize = 0;
+  }
+  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  meshProgram_.Use();
+  api_.Uniform1i(meshProgram_.Uniform("uTexture"), 0);
+  api_.Uniform1i(meshProgram_.Uniform("uShadowMap"), 1);
+  particleProgram_.Use();
+  api_.Uniform1i(particleProgram_.Uniform("uTexture"), 0);
+  uiProgram_.Use();
+  api_.Uniform1i(uiProgram_.Uniform("uTexture"), 0);
+  api_.UseProgram(0);
+
+  if (const GLenum e = api_.GetError(); e != GL_NO_ERROR) {
+    if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  if (!api_.DeleteBuffers) return;  // never loaded
+  for (auto& [id, m] : meshes_) {
+    api_.DeleteVertexArrays(1, &m.vao);
+    api_.DeleteBuffers(1, &m.vertices);
+    api_.DeleteBuffers(1, &m.indices);
+  }
+  for (Buffer* b : {&instanceBuffer_, &particleBuffer_, &lineBuffer_, &uiBuffer_})
+    if (b->id) api_.DeleteBuffers(1, &b->id);
+  if (quadBuffer_) api_.DeleteBuffers(1, &quadBuffer_);
+  for (GLuint* vao : {&particleVao_, &lineVao_, &uiVao_})
+    if (*vao) api_.DeleteVertexArrays(1, vao);
+  if (shadowFramebuffer_) api_.DeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowMap_) api_.DeleteTextures(1, &shadowMap_);
+  textures_.reset();
+}
+
+void GlRenderer::Stream(Buffer& buffer, const void* data, size_t bytes) {
+  api_.BindBuffer(GL_ARRAY_BUFFER, buffer.id);
+  if (bytes > buffer.capacity) buffer.capacity = std::max({bytes, buffer.capacity * 2, size_t{4096}});
+  // a fresh store each frame: the driver need not wait for last frame's draws
+  api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) api_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// ---- meshes ------------------------------------------------------------------------------------
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, int64_t frame) {
+  if (mesh.id == 0) {
+    if (!reportedUnfinishedMesh_)
+      Log::Warning("renderer: mesh \"" + mesh.name + "\" was never finished (Mesh::Finish); not drawn");
+    reportedUnfinishedMesh_ = true;
+    return nullptr;
+  }
+  auto it = meshes_.find(mesh.id);
+  if (it == meshes_.end()) {
+    GpuMesh g;
+    std::vector<float> v(mesh.positions.size() * 8, 0.0f);
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+      float* o = &v[i * 8];
+      const Vec3& p = mesh.positions[i];
+      const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
+      const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
+      o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = n.x, o[4] = n.y, o[5] = n.z, o[6] = uv.x, o[7] = uv.y;
+    }
+    api_.GenVertexArrays(1, &g.vao);
+    api_.BindVertexArray(g.vao);
+    api_.GenBuffers(1, &g.vertices);
+    api_.BindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                    GL_STATIC_DRAW);
+    api_.EnableVertexAttribArray(0);
+    api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(0));
+    api_.EnableVertexAttribArray(1);
+    api_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(3 * sizeof(float)));
+    api_.EnableVertexAttribArray(2);
+    api_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(6 * sizeof(float)));
+    api_.GenBuffers(1, &g.indices);
+    api_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    api_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                    mesh.indices.data(), GL_STATIC_DRAW);
+    api_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
+    for (GLuint c = 0; c < 4; ++c) {
+      api_.EnableVertexAttribArray(kInstanceAttribute + c);
+      api_.VertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                               Offset(c * sizeof(Vec4)));
+      api_.VertexAttribDivisor(kInstanceAttribute + c, 1);
+    }
+    api_.BindVertexArray(0);
+    it = meshes_.emplace(mesh.id, g).first;
+  }
+  it->second.lastUsed = frame;
+  return &it->second;
+}
+
+void GlRenderer::BindInstances(uint32_t firstInstance) {
+  // the mesh's vertex array is bound; point its matrix columns at this batch's range
+  api_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
+  for (GLuint c = 0; c < 4; ++c)
+    api_.VertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                             Offset(firstInstance * kInstanceStride + c * sizeof(Vec4)));
+}
+
+void GlRenderer::SweepMeshes(int64_t frame) {
+  if (frame - lastMeshSweep_ < kMeshKeepFrames) return;
+  lastMeshSweep_ = frame;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame - it->second.lastUsed > kMeshKeepFrames) {
+      api_.DeleteVertexArrays(1, &it->second.vao);
+      api_.DeleteBuffers(1, &it->second.vertices);
+      api_.DeleteBuffers(1, &it->second.indices);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+  stats_ = {};
+  const int width = std::max(1, static_cast<int>(std::lround(frame.screenSize.x)));
+  const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
+
+  bool shadows = false;
+  if (frame.hasCamera) {
+    Stream(instanceBuffer_, frame.instances.data(), frame.instances.size() * kInstanceStride);
+    shadows = RenderShadowMap(frame);
+  }
+
+  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  api_.Viewport(0, 0, width, height);
+  api_.Disable(GL_SCISSOR_TEST);
+  api_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  api_.DepthMask(GL_TRUE);
+  const Color clear = frame.hasCamera ? frame.camera.clear : Color::Black();
+  api_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
+  api_.ClearDepth(1.0);
+  api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (frame.hasCamera) {
+    DrawMeshes(frame, shadows);
+    DrawParticles(frame);
+    DrawLines(frame);
+  }
+  DrawUi(frame, width, height);
+
+  api_.BindVertexArray(0);
+  api_.UseProgram(0);
+  stats_.drawCalls = stats_.shadowDrawCalls + stats_.meshDrawCalls + stats_.particleDrawCalls +
+                     stats_.lineDrawCalls + stats_.uiDrawCalls;
+  textures_->EndFrame(frame.frameNumber);
+  SweepMeshes(frame.frameNumber);
+}
+
+bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
+  if (options_.shadowMapSize <= 0 || !frame.light.shadows) return false;
+  bool anyCaster = false;
+  for (uint32_t i = 0; i < frame.opaqueBatchCount && !anyCaster; ++i)
+    anyCaster = frame.meshBatches[i].castShadows && frame.meshBatches[i].instanceCount > 0;
+  if (!anyCaster) return false;
+
+  // the part of the view that gets shadows: the camera's frustum up to shadowDistance, in a sphere so
+  // that the map keeps its size as the camera turns
+  const CameraView& cam = frame.camera;
+  const Mat4 toWorld = glm::inverse(cam.projection * cam.view);
+  const Vec3 forward = glm::normalize(Vec3(cam.view[0][2], cam.view[1][2], cam.view[2][2]));
+  std::array<Vec3, 8> corners;
+  int k = 0;
+  for (float y : {-1.0f, 1.0f})
+    for (float x : {-1.0f, 1.0f}) {
+      const Vec3 n = Project(toWorld, {x, y, -1.0f});
+      const Vec3 f = Project(toWorld, {x, y, 1.0f});
+      const float dn = glm::dot(n - cam.position, forward), df = glm::dot(f - cam.position, forward);
+      const float t = df > dn ? math::Clamp01((options_.shadowDistance - dn) / (df - dn)) : 1.0f;
+      corners[k++] = n;
+      corners[k++] = n + (f - n) * t;
+    }
+  Vec3 center(0.0f);
+  for (const Vec3& c : corners) center += c;
+  center /= 8.0f;
+  float radius = 0.0f;
+  for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+  radius = std::ceil(std::max(radius, 1.0f));
+
+  const Vec3 dir = math::SafeNormalize(frame.light.direction) == Vec3(0.0f) ? Vec3(0, -1, 0)
+                                                                             : glm::normalize(frame.light.direction);
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Vec3 right = glm::normalize(glm::cross(up, dir));
+  const Vec3 lightUp = glm::cross(dir, right);
+  Mat4 lightView(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    lightView[i][0] = right[i];
+    lightView[i][1] = lightUp[i];
+    lightView[i][2] = dir[i];
+  }
+  Vec3 c = Vec3(lightView * Vec4(center, 1.0f));
+  // move in whole texels so that edges do not crawl while the camera moves
+  const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const Mat4 projection =
+      glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach,
+                      c.z + radius);
+  lightViewProjection_ = projection * lightView;
+  shadowTexelWorld_ = texel;
+
+  api_.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  api_.Viewport(0, 0, shadowSize_, shadowSize_);
+  api_.DepthMask(GL_TRUE);
+  api_.ClearDepth(1.0);
+  api_.Clear(GL_DEPTH_BUFFER_BIT);
+  api_.Enable(GL_DEPTH_TEST);
+  api_.DepthFunc(GL_LEQUAL);
+  api_.Disable(GL_BLEND);
+  api_.Disable(GL_CULL_FACE);  // thin and one-sided shapes cast too
+  api_.Enable(GL_POLYGON_OFFSET_FILL);
+  api_.PolygonOffset(1.5f, 2.0f);
+  depthProgram_.Use();
+  api_.UniformMatrix4fv(depthProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                        glm::value_ptr(lightViewProjection_));
+  for (uint32_t i = 0; i < frame.opaqueBatchCount; ++i) {
+    const MeshBatch& b = frame.meshBatches[i];
+    if (!b.castShadows || !b.mesh || b.instanceCount == 0 || b.submesh >= b.mesh->submeshes.size()) continue;
+    GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
+    if (!g) continue;
+    const Submesh& sm = b.mesh->submeshes[b.submesh];
+    api_.BindVertexArray(g->vao);
+    BindInstances(b.firstInstance);
+    api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                               Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+    ++stats_.shadowDrawCalls;
+  }
+  api_.Disable(GL_POLYGON_OFFSET_FILL);
+  return true;
+}
+
+void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
+  if (frame.meshBatches.empty()) return;
+  const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+  const DirectionalLightView& light = frame.light;
+  const Vec3 toLight = -glm::normalize(light.direction);
+  const Vec3 lightColor = Rgb(light.color) * light.intensity;
+
+  meshProgram_.Use();
+  api_.UniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  api_.UniformMatrix4fv(meshProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                        glm::value_ptr(lightViewProjection_));
+  api_.Uniform1f(meshProgram_.Uniform("uNormalOffset"), shadowTexelWorld_ * 1.5f);
+  api_.Uniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+  api_.Uniform3f(meshProgram_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+  api_.Uniform3f(meshProgram_.Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+  api_.Uniform3f(meshProgram_.Uniform("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  const GLint uColor = meshProgram_.Uniform("uColor"), uEmission = meshProgram_.Uniform("uEmission"),
+              uLit = meshProgram_.Uniform("uLit"), uTextured = meshProgram_.Uniform("uTextured"),
+              uTransparent = meshProgram_.Uniform("uTransparent"), uShadows = meshProgram_.Uniform("uShadows");
+  api_.ActiveTexture(GL_TEXTURE1);
+  api_.BindTexture(GL_TEXTURE_2D, shadowMap_);
+  api_.ActiveTexture(GL_TEXTURE0);
+
+  api_.Enable(GL_DEPTH_TEST);
+  api_.DepthFunc(GL_LEQUAL);
+  api_.Enable(GL_CULL_FACE);
+  api_.CullFace(GL_BACK);
+  api_.FrontFace(GL_CCW);
+  bool blending = false;
+  api_.Disable(GL_BLEND);
+  api_.DepthMask(GL_TRUE);
+
+  for (size_t i = 0; i < frame.meshBatches.size(); ++i) {
+    const MeshBatch& b = frame.meshBatches[i];
+    if (!b.mesh || b.instanceCount == 0 || b.submesh >= b.mesh->submeshes.size()) continue;
+    const bool transparent = i >= frame.opaqueBatchCount;
+    if (transparent != blending) {
+      blending = transparent;
+      if (blending) {
+        api_.Enable(GL_BLEND);
+        api_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        api_.DepthMask(GL_FALSE);
+      } else {
+        api_.Disable(GL_BLEND);
+        api_.DepthMask(GL_TRUE);
+      }
+    }
+    GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
+    if (!g) continue;
+    const Material& m = b.material ? *b.material : *Material::Default();
+    const Texture* tex = m.texture.empty() ? nullptr : textures_->Sprite(m.texture, frame.frameNumber);
+    api_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_->White().id);
+    api_.Uniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+    api_.Uniform3f(uEmission, m.emission.r, m.emission.g, m.emission.b);
+    api_.Uniform1i(uLit, m.lit ? 1 : 0);
+    api_.Uniform1i(uTextured, tex ? 1 : 0);
+    api_.Uniform1i(uTransparent, transparent ? 1 : 0);
+    api_.Uniform1i(uShadows, shadows && b.receiveShadows ? 1 : 0);
+    const Submesh& sm = b.mesh->submeshes[b.submesh];
+    api_.BindVertexArray(g->vao);
+    BindInstances(b.firstInstance);
+    api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                               Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+    ++stats_.meshDrawCalls;
+    stats_.instances += static_cast<int>(b.instanceCount);
+  }
+  api_.DepthMask(GL_TRUE);
+  api_.Disable(GL_BLEND);
+}
+
+void GlRenderer::DrawParticles(const RenderFrame& frame) {
+  if (frame.particleBatches.empty() || frame.particles.empty()) return;
+  particleData_.resize(frame.particles.size() * kParticleFloats);
+  for (size_t i = 0; i < frame.particles.size(); ++i) {
+    const ParticleBillboard& p = frame.particles[i];
+    float* o = &particleData_[i * kParticleFloats];
+    o[0] = p.position.x, o[1] = p.position.y, o[2] = p.position.z, o[3] = p.size;
+    o[4] = p.color.r, o[5] = p.color.g, o[6] = p.color.b, o[7] = p.color.a;
+  }
+  Stream(particleBuffer_, particleData_.data(), particleData_.size() * sizeof(float));
+
+  const Mat4& view = frame.camera.view;
+  const Vec3 right(view[0][0], view[1][0], view[2][0]);
+  const Vec3 up(view[0][1], view[1][1], view[2][1]);
+  const Mat4 viewProjection = frame.camera.projection * view;
+  particleProgram_.Use();
+  api_.UniformMatrix4fv(particleProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
+                        glm::value_ptr(viewProjection));
+  api_.Uniform3f(particleProgram_.Uniform("uRight"), right.x, right.y, right.z);
+  api_.Uniform3f(particleProgram_.Uniform("uUp"), up.x, up.y, up.z);
+  const GLint uColor = particleProgram_.Uniform("uColor"), uTextured = particleProgram_.Uniform("uTextured");
+  api_.Enable(GL_DEPTH_TEST);
+  api_.DepthMask(GL_FALSE);
+  api_.Disable(GL_CULL_FACE);
+  api_.Enable(GL_BLEND);
+  api_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  api_.BindVertexArray(particleVao_);
+  api_.ActiveTexture(GL_TEXTURE0);
+  for (const ParticleBatch& b : frame.particleBatches) {
+    if (b.count == 0 || b.first + b.count > frame.particles.size()) continue;
+    const Material& m = b.material ? *b.material : *Material::Default();
+    const Texture* tex = m.texture.empty() ? nullptr : textures_->Sprite(m.texture, frame.frameNumber);
+    api_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_->White().id);
+    api_.Uniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+    api_.Uniform1i(uTextured, tex ? 1 : 0);
+    api_.BindBuffer(GL_ARRAY_BUFFER, particleBuffer_.id);
+    for (GLuint a = 1; a <= 2; ++a)
+      api_.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                               Offset((b.first * kParticleFloats + (a - 1) * 4) * sizeof(float)));
+    api_.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
+    ++stats_.particleDrawCalls;
+    stats_.particles += static_cast<int>(b.count);
+  }
+  api_.DepthMask(GL_TRUE);
+  api_.Disable(GL_BLEND);
+}
+
+void GlRenderer::DrawLines(const RenderFrame& frame) {
+  if (frame.lines.empty()) return;
+  // each line becomes a strip of two vertices per point, offset sideways across the view
+  lineVertices_.clear();
+  const Vec3 eye = frame.camera.position;
+  const auto points = [&](const LineDraw& l) { return frame.linePoints.data() + l.firstPoint; };
+  for (const LineDraw& l : frame.lines) {
+    if (l.pointCount < 2 || l.firstPoint + l.pointCount > frame.linePoints.size()) continue;
+    const Vec3* p = points(l);
+    const uint32_t n = l.pointCount;
+    const uint32_t total = l.loop ? n + 1 : n;
+    for (uint32_t i = 0; i < total; ++i) {
+      const uint32_t at = i % n;
+      Vec3 prev, next;
+      if (l.loop) {
+        prev = p[(at + n - 1) % n];
+        next = p[(at + 1) % n];
+      } else {
+        prev = p[at == 0 ? 0 : at - 1];
+        next = p[at + 1 < n ? at + 1 : at];
+      }
+      Vec3 tangent = math::SafeNormalize(next - prev);
+      if (tangent == Vec3(0.0f)) tangent = Vec3(0, 0, 1);
+      Vec3 side = glm::cross(tangent, math::SafeNormalize(eye - p[at]));
+      if (glm::length(side) < 1e-4f) side = glm::cross(tangent, Vec3(0, 1, 0));
+      side = math::SafeNormalize(side) * (l.width * 0.5f);
+      lineVertices_.push_back(p[at] + side);
+      lineVertices_.push_back(p[at] - side);
+    }
+  }
+  if (lineVertices_.empty()) return;
+  Stream(lineBuffer_, lineVertices_.data(), lineVertices_.size() * sizeof(Vec3));
+
+  const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+  flatProgram_.Use();
+  api_.UniformMatrix4fv(flatProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const GLint uColor = flatProgram_.Uniform("uColor");
+  api_.BindVertexArray(lineVao_);
+  api_.Enable(GL_DEPTH_TEST);
+  api_.Disable(GL_CULL_FACE);
+  GLint first = 0;
+  for (const LineDraw& l : frame.lines) {
+    if (l.pointCount < 2 || l.firstPoint + l.pointCount > frame.linePoints.size()) continue;
+    const GLsizei count = static_cast<GLsizei>((l.loop ? l.pointCount + 1 : l.pointCount) * 2);
+    const Material& m = l.material ? *l.material : *Material::Default();
+    const Color c{m.color.r * l.color.r, m.color.g * l.color.g, m.color.b * l.color.b,
+                  (m.transparent ? m.color.a : 1.0f) * l.color.a};
+    const bool blend = c.a < 1.0f;
+    if (blend) {
+      api_.Enable(GL_BLEND);
+      api_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      api_.DepthMask(GL_FALSE);
+    } else {
+      api_.Disable(GL_BLEND);
+      api_.DepthMask(GL_TRUE);
+    }
+    api_.Uniform4f(uColor, c.r, c.g, c.b, c.a);
+    api_.DrawArrays(GL_TRIANGLE_STRIP, first, count);
+    first += count;
+    ++stats_.lineDrawCalls;
+  }
+  api_.DepthMask(GL_TRUE);
+  api_.Disable(GL_BLEND);
+}
+
+// ---- the interface -----------------------------------------------------------------------------
+
+void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count) {
+  const bool newBatch = uiBatches_.empty() || uiBatches_.back().texture != texture ||
+                        uiBatches_.back().clip != d.clip ||
+                        (d.clip && (uiBatches_.back().clipMin != d.clipMin || uiBatches_.back().clipMax != d.clipMax));
+  if (newBatch) {
+    UiBatch b;
+    b.texture = texture;
+    b.clip = d.clip;
+    b.clipMin = d.clipMin;
+    b.clipMax = d.clipMax;
+    b.first = static_cast<uint32_t>(uiVertices_.size());
+    uiBatches_.push_back(b);
+  }
+  uiVertices_.insert(uiVertices_.end(), v, v + count);
+  uiBatches_.back().count += static_cast<uint32_t>(count);
+}
+
+void GlRenderer::AddUiQuad(const UiDraw& d, GLuint texture) {
+  const Vec2 o = d.corners[0], ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  const auto vertex = [&](float s, float t) {
+    const Vec2 p = o + ex * s + ey * t;
+    const Vec2 uv = d.uvMin + (d.uvMax - d.uvMin) * Vec2(s, t);
+    return UiVertex{p.x, p.y, uv.x, uv.y, d.color.r, d.color.g, d.color.b, d.color.a};
+  };
+  const float amount = math::Clamp01(d.fillAmount);
+  if (d.fill != UiDraw::Fill::None && amount <= 0.0f) return;
+  float s1 = 1.0f, t1 = 1.0f;
+  if (d.fill == UiDraw::Fill::Horizontal) s1 = amount;
+  if (d.fill == UiDraw::Fill::Vertical) t1 = amount;
+  if (d.fill != UiDraw::Fill::Radial360 || amount >= 1.0f) {
+    const UiVertex v[6] = {vertex(0, 0), vertex(s1, 0), vertex(s1, t1), vertex(0, 0), vertex(s1, t1), vertex(0, t1)};
+    PushUiTriangles(texture, d, v, 6);
+    return;
+  }
+  // radial: a fan from the centre, clockwise from the top; the rectangle's edge is straight between
+  // its corners (at 45, -45, -135 and -225 degrees), so those are the only breaks needed
+  const auto edgePoint = [&](float degrees) {
+    const float a = degrees * kDeg2Rad;
+    const Vec2 dir(std::cos(a), std::sin(a));
+    const float k = 0.5f / std::max(std::fabs(dir.x), std::fabs(dir.y));
+    return vertex(0.5f + dir.x * k, 0.5f + dir.y * k);
+  };
+  const float start = 90.0f, end = 90.0f - 360.0f * amount;
+  const UiVertex center = vertex(0.5f, 0.5f);
+  float from = start;
+  for (float corner : {45.0f, -45.0f, -135.0f, -225.0f, end}) {
+    const float to = std::max(corner, end);
+    if (to >= from) continue;
+    const UiVertex v[3] = {center, edgePoint(from), edgePoint(to)};
+    PushUiTriangles(texture, d, v, 3);
+    from = to;
+    if (to <= end) break;
+  }
+}
+
+void GlRenderer::AddUiText(const UiDraw& d, int64_t frame) {
+  if (d.text.empty() || d.fontSize <= 0.0f) return;
+  // rasterise at a size from a coarse ladder above 64 px so that a label that grows in a tween reuses
+  // its textures; the quad scales the rest
+  const int size = d.fontSize <= 64.0f ? std::max(1, static_cast<int>(std::lround(d.fontSize)))
+                                       : static_cast<int>(std::lround(d.fontSize / 8.0f)) * 8;
+  const Texture* tex = textures_->Text(d.text, d.font, size, d.alignX, frame);
+  if (!tex) return;
+  const float k = d.fontSize / static_cast<float>(size);
+  const float tw = static_cast<float>(tex->width) * k, th = static_cast<float>(tex->height) * k;
+  const Vec2 o = d.corners[0], ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  const float w = glm::length(ex), h = glm::length(ey);
+  const Vec2 ux = w > 1e-4f ? ex / w : Vec2(1, 0), uy = h > 1e-4f ? ey / h : Vec2(0, 1);
+  const float offX = d.alignX == 0 ? 0.0f : d.alignX == 2 ? w - tw : (w - tw) * 0.5f;
+  const float offY = d.alignY == 0 ? 0.0f : d.alignY == 2 ? h - th : (h - th) * 0.5f;
+  Vec2 origin = o + ux * offX + uy * offY;
+  if (k == 1.0f && ux == Vec2(1, 0) && uy == Vec2(0, 1)) origin = glm::round(origin);  // crisp glyphs
+  const auto vertex = [&](float s, float t) {
+    const Vec2 p = origin + ux * (tw * s) + uy * (th * t);
+    return UiVertex{p.x, p.y, s, t, d.color.r, d.color.g, d.color.b, d.color.a};
+  };
+  const UiVertex v[6] = {vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 0), vertex(1, 1), vertex(0, 1)};
+  PushUiTriangles(tex->id, d, v, 6);
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height) {
+  if (frame.ui.empty()) return;
+  uiVertices_.clear();
+  uiBatches_.clear();
+  for (const UiDraw& d : frame.ui) {
+    if (d.color.a <= 0.0f) continue;
+    if (d.kind == UiDraw::Kind::Text) {
+      AddUiText(d, frame.frameNumber);
+    } else {
+      const Texture* tex = d.sprite.empty() ? nullptr : textures_->Sprite(d.sprite, frame.frameNumber);
+      AddUiQuad(d, tex ? tex->id : textures_->White().id);
+    }
+    ++stats_.uiElements;
+  }
+  if (uiVertices_.empty()) return;
+  Stream(uiBuffer_, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
+
+  uiProgram_.Use();
+  api_.Uniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  api_.BindVertexArray(uiVao_);
+  api_.Disable(GL_DEPTH_TEST);
+  api_.Disable(GL_CULL_FACE);
+  api_.DepthMask(GL_FALSE);
+  api_.Enable(GL_BLEND);
+  api_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  api_.ActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : uiBatches_) {
+    if (b.clip) {
+      const int x0 = static_cast<int>(std::floor(b.clipMin.x)), y0 = static_cast<int>(std::floor(b.clipMin.y));
+      const int x1 = static_cast<int>(std::ceil(b.clipMax.x)), y1 = static_cast<int>(std::ceil(b.clipMax.y));
+      if (x1 <= x0 || y1 <= y0) continue;
+      api_.Enable(GL_SCISSOR_TEST);
+      api_.Scissor(x0, y0, x1 - x0, y1 - y0);
+    } else {
+      api_.Disable(GL_SCISSOR_TEST);
+    }
+    api_.BindTexture(GL_TEXTURE_2D, b.texture);
+    api_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++stats_.uiDrawCalls;
+  }
+  api_.Disable(GL_SCISSOR_TEST);
+  api_.Disable(GL_BLEND);
+  api_.DepthMask(GL_TRUE);
+}
+
+// ---- read back ---------------------------------------------------------------------------------
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  const size_t row = static_cast<size_t>(width) * 4;
+  rgba.resize(row * static_cast<size_t>(height));
+  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  api_.ReadBuffer(GL_BACK);
+  api_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  api_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (api_.GetError() != GL_NO_ERROR) return false;
+  // GL gives the bottom row first
+  readRow_.resize(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
+    uint8_t* b = rgba.data() + row * static_cast<size_t>(height - 1 - y);
+    std::memcpy(readRow_.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, readRow_.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace engine::gl

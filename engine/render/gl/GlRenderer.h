@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlTextures.h"
+
+namespace engine::gl {
+
+struct RendererOptions {
+  std::filesystem::path assetsDir;  // sprites (assets/sprites/) and fonts (assets/fonts/)
+  int shadowMapSize = 2048;         // pixels on a side; 0: no shadows
+  float shadowDistance = 50.0f;     // how far in front of the camera shadows reach (metres)
+};
+
+// Draw calls and counts of the last frame.
+struct FrameStats {
+  int drawCalls = 0;  // every draw call: shadow map, meshes, particles, lines and interface
+  int shadowDrawCalls = 0;
+  int meshDrawCalls = 0;
+  int particleDrawCalls = 0;
+  int lineDrawCalls = 0;
+  int uiDrawCalls = 0;
+  int instances = 0;
+  int particles = 0;
+  int uiElements = 0;
+};
+
+// The OpenGL 3.3 core renderer of the window. Draws each RenderFrame in its order: the shadow map of the
+// directional light (opaque casters, fitted to the first shadowDistance metres of the camera's view),
+// opaque mesh batches (one instanced draw call each), transparent batches in the frame's far-to-near
+// order with blending, particles as instanced camera-facing squares, lines as camera-facing strips, and
+// the interface on top in screen pixels (sprites, texts, fills, clipping). Mesh buffers are uploaded
+// once per Mesh::id, textures once per sprite name; text textures are kept while they are drawn.
+//
+// Needs the GL context current on the calling thread for its whole life.
+class GlRenderer final : public IRenderer {
+ public:
+  // Loads the GL functions and builds the programs; null with the reason in error.
+  static std::unique_ptr<GlRenderer> Create(ProcLoader loader, const RendererOptions& options,
+                                            std::string* error);
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  void Draw(const RenderFrame& frame) override;
+
+  const FrameStats& LastStats() const { return stats_; }
+  // The driver's version and name.
+  std::string Describe() const { return api_.Describe(); }
+  // Reads the default framebuffer's back buffer (what Draw drew, before the swap): RGBA, 8 bits per
+  // channel, top row first, alpha forced to opaque.
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+  TextureCache& Textures() { return *textures_; }
+  size_t UploadedMeshCount() const { return meshes_.size(); }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    int64_t lastUsed = 0;
+  };
+  struct UiVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+  };
+  struct UiBatch {
+    GLuint texture = 0;
+    bool clip = false;
+    Vec2 clipMin{0.0f}, clipMax{0.0f};
+    uint32_t first = 0, count = 0;
+  };
+  struct Buffer {
+    GLuint id = 0;
+    size_t capacity = 0;
+  };
+
+  GlRenderer() = default;
+  bool Init(ProcLoader loader, const RendererOptions& options, std::string* error);
+  void Stream(Buffer& buffer, const void* data, size_t bytes);
+  GpuMesh* MeshFor(const Mesh& mesh, int64_t frame);
+  void BindInstances(uint32_t firstInstance);
+  bool RenderShadowMap(const RenderFrame& frame);
+  void DrawMeshes(const RenderFrame& frame, bool shadows);
+  void DrawParticles(const RenderFrame& frame);
+  void DrawLines(const RenderFrame& frame);
+  void DrawUi(const RenderFrame& frame, int width, int height);
+  void AddUiQuad(const UiDraw& d, GLuint texture);
+  void AddUiText(const UiDraw& d, int64_t frame);
+  void PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count);
+  void SweepMeshes(int64_t frame);
+
+  Api api_;
+  RendererOptions options_;
+  std::unique_ptr<TextureCache> textures_;
+  Program meshProgram_, depthProgram_, particleProgram_, flatProgram_, uiProgram_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  Buffer instanceBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
+  GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;
+  GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
+  int shadowSize_ = 0;
+  Mat4 lightViewProjection_{1.0f};
+  float shadowTexelWorld_ = 0.0f;
+  FrameStats stats_;
+  int64_t lastMeshSweep_ = 0;
+  bool reportedUnfinishedMesh_ = false;
+
+  // per-frame scratch (capacity kept)
+  std::vector<float> particleData_;
+  std::vector<Vec3> lineVertices_;
+  std::vector<UiVertex> uiVertices_;
+  std::vector<UiBatch> uiBatches_;
+  std::vector<uint8_t> readRow_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,22 @@
+#pragma once
+
+// GLSL 3.30 sources of the renderer's programs.
+namespace engine::gl::shaders {
+
+// Meshes: instanced, lit or unlit, textured or not, with the directional light's shadow map.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Depth only, from the light (the shadow map).
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+// Particles: instanced camera-facing squares.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+// Lines: world-space triangle strips in one colour.
+extern const char* const kFlatVertex;
+extern const char* const kFlatFragment;
+// The interface: screen-pixel triangles with a texture and a colour per vertex.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::gl::shaders

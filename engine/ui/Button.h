@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+
+namespace engine {
+
+// A control that raises onClick when the pointer goes down and up over it while it takes input
+// (interactable, enabled, active, and allowed by every canvas group above it).
+class Button final : public Selectable, public PointerClickHandler {
+ public:
+  UiEvent<>& OnClick() { return onClick_; }
+  // A click from code (a bot, a test, a keyboard shortcut): raises onClick if the button takes input.
+  void Click();
+
+  void OnPointerClick(PointerEventData& e) override;
+
+  template <class F>
+  static void Describe(F& f) {
+    Selectable::Describe(f);
+    f.Field("onClick", &Button::onClick_);
+  }
+
+ private:
+  UiEvent<> onClick_;
+};
+
+}  // namespace engine

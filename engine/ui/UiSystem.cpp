@@ -1,0 +1,190 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+UiSystem& UiSystem::Of(World& world) {
+  if (auto* s = world.GetSystem<UiSystem>()) return *s;
+  return world.AddSystem<UiSystem>();
+}
+
+UiSystem::UiSystem() : measurer_(std::make_shared<BuiltinTextMeasurer>()) {}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+  std::erase(canvases_, &canvas);
+  std::erase(sorted_, &canvas);
+  Invalidate();
+}
+
+void UiSystem::Invalidate() {
+  elements_.clear();
+  laidOut_ = false;
+}
+
+void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
+  measurer_ = measurer ? std::move(measurer) : std::make_shared<BuiltinTextMeasurer>();
+}
+
+void UiSystem::Layout() {
+  elements_.clear();
+  sorted_.assign(canvases_.begin(), canvases_.end());
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  for (Canvas* canvas : sorted_) {
+    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    GameObject& go = canvas->GetGameObject();
+    const float scale = canvas->ScaleFactor();
+    const Vec2 size = canvas->Size();
+    if (RectTransform* rt = canvas->GetRectTransform()) rt->SetCanvasRect(size);
+    // the canvas sits at the screen's lower-left corner and scales canvas units to pixels
+    Transform& t = go.GetTransform();
+    if (t.LocalPosition() != Vec3(0.0f)) t.SetLocalPosition(Vec3(0.0f));
+    if (t.LocalRotation() != Quat(1, 0, 0, 0)) t.SetLocalRotation(Quat(1, 0, 0, 0));
+    if (t.LocalScale() != Vec3(scale)) t.SetLocalScale(Vec3(scale));
+    Visit(go, Affine2::Scale(scale), {0.0f, 0.0f, size.x, size.y}, GroupState{}, canvas->SortOrder());
+  }
+  laidOut_ = true;
+}
+
+void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state,
+                     int sortOrder) {
+  const auto& components = go.Components();
+  for (const auto& c : components) {
+    auto* g = dynamic_cast<CanvasGroup*>(c.get());
+    if (!g || !g->IsAlive() || !g->Enabled()) continue;
+    if (g->IgnoreParentGroups()) state = {};
+    state.alpha *= g->Alpha();
+    state.blocksRaycasts = state.blocksRaycasts && g->BlocksRaycasts();
+  }
+  for (const auto& c : components) {
+    if (!c->IsAlive()) continue;
+    if (auto* s = dynamic_cast<Selectable*>(c.get())) {
+      if (s->Enabled()) s->RefreshState();
+    }
+  }
+  for (const auto& c : components) {
+    auto* gr = dynamic_cast<Graphic*>(c.get());
+    if (!gr || !gr->IsAlive() || !gr->Enabled()) continue;
+    UiElement e;
+    e.graphic = gr;
+    e.toScreen = toScreen;
+    e.rect = rect;
+    const Color& base = gr->GetColor();
+    const Color& tint = gr->StateTint();
+    e.color = {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * state.alpha};
+    e.sortOrder = sortOrder;
+    e.raycast = gr->RaycastTarget() && state.blocksRaycasts && toScreen.Inverse(e.fromScreen);
+    elements_.push_back(e);
+  }
+  const auto& children = go.GetTransform().Children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform* ct = children[i];
+    GameObject& child = ct->GetGameObject();
+    if (!child.ActiveInHierarchy() || !child.IsAlive()) continue;
+    Vec2 pos;
+    Rect childRect;
+    if (RectTransform* rt = child.GetComponent<RectTransform>()) {
+      rt->Place(rect, pos, childRect);
+      rt->SyncTransform(pos);
+    } else {
+      const Vec3& lp = ct->LocalPosition();
+      pos = {lp.x, lp.y};
+      childRect = {rect.x - pos.x, rect.y - pos.y, rect.width, rect.height};
+    }
+    Visit(child, toScreen * RectTransform::LocalMap(*ct, pos), childRect, state, sortOrder);
+  }
+}
+
+Graphic* UiSystem::Raycast(Vec2 screen) {
+  if (!laidOut_) Layout();
+  for (size_t i = elements_.size(); i-- > 0;) {
+    const UiElement& e = elements_[i];
+    if (!e.raycast || !e.rect.Contains(e.fromScreen.Point(screen))) continue;
+    if (!e.graphic->IsAlive() || !e.graphic->IsActiveAndEnabled()) continue;
+    return e.graphic;
+  }
+  return nullptr;
+}
+
+void UiSystem::RaycastAll(Vec2 screen, std::vector<Graphic*>& out) {
+  out.clear();
+  if (!laidOut_) Layout();
+  for (size_t i = elements_.size(); i-- > 0;) {
+    const UiElement& e = elements_[i];
+    if (!e.raycast || !e.rect.Contains(e.fromScreen.Point(screen))) continue;
+    if (!e.graphic->IsAlive() || !e.graphic->IsActiveAndEnabled()) continue;
+    out.push_back(e.graphic);
+  }
+}
+
+void UiSystem::CollectDraws(std::vector<UiDraw>& out) {
+  Layout();
+  for (const UiElement& e : elements_) {
+    if (e.color.a <= 0.0f) continue;
+    UiDraw d;
+    d.corners = e.Corners();
+    d.color = e.color;
+    if (e.graphic->GraphicKind() == Graphic::Kind::Image) {
+      const auto& img = static_cast<const Image&>(*e.graphic);
+      d.kind = UiDraw::Kind::Quad;
+      d.sprite = img.ActiveSprite();
+      if (img.Type() == ImageType::Filled) {
+        switch (img.GetFillMethod()) {
+          case FillMethod::Horizontal:
+            d.fill = UiDraw::Fill::Horizontal;
+            break;
+          case FillMethod::Vertical:
+            d.fill = UiDraw::Fill::Vertical;
+            break;
+          case FillMethod::Radial360:
+            d.fill = UiDraw::Fill::Radial360;
+            break;
+        }
+        d.fillAmount = img.FillAmount();
+      }
+    } else {
+      const auto& text = static_cast<const Text&>(*e.graphic);
+      if (text.GetText().empty()) continue;
+      d.kind = UiDraw::Kind::Text;
+      d.text = text.GetText();
+      d.font = text.Font();
+      if (d.font.empty()) {
+        // the default face has its own files for the styles
+        static constexpr std::string_view kStyled[] = {"", "DejaVuSans-Bold", "DejaVuSans-Oblique",
+                                                       "DejaVuSans-BoldOblique"};
+        d.font = kStyled[static_cast<int>(text.GetFontStyle())];
+      }
+      d.fontSize = text.FontSize() * glm::length(e.toScreen.ay);
+      const int a = static_cast<int>(text.Alignment());
+      d.alignX = a % 3;
+      d.alignY = 2 - a / 3;
+    }
+    out.push_back(d);
+  }
+}
+
+void UiSystem::EndFrame(World&) {
+  Invalidate();
+}
+
+void UiSystem::OnObjectDestroyed(GameObject&) {
+  Invalidate();
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/scene/World.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+// One graphic of the last layout, in draw order (back to front).
+struct UiElement {
+  Graphic* graphic = nullptr;
+  Affine2 toScreen;      // the element's own units to screen pixels
+  Rect rect;             // the element's rectangle in its own units
+  Color color;           // the graphic's colour times the state tint and the canvas groups' alpha
+  int sortOrder = 0;     // of its canvas
+  bool raycast = false;  // takes the pointer
+  Affine2 fromScreen;    // inverse of toScreen (set when raycast)
+
+  std::array<Vec2, 4> Corners() const { return toScreen.Corners(rect); }
+};
+
+// The interface canvases of a world: lays them out, keeps the draw order and finds what lies under the
+// pointer. Created by the first canvas that is enabled.
+//
+// Draw order: canvases by sort order (equal orders in the order they were enabled); inside a canvas,
+// depth first: a parent before its children, children in sibling order. Pointer targets are searched in
+// the reverse order, so the topmost element takes the pointer. Only active, enabled graphics are drawn;
+// raycast targets take the pointer unless a canvas group above blocks raycasts.
+class UiSystem final : public WorldSystem {
+ public:
+  static UiSystem& Of(World& world);
+  UiSystem();
+  ~UiSystem() override;
+
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+  const std::vector<Canvas*>& Canvases() const { return canvases_; }
+
+  // Lays out every enabled root canvas: writes the elements' Transform positions, refreshes the controls'
+  // state pictures and rebuilds the element list. The event system calls it at the start of each frame;
+  // the renderer again before it draws.
+  void Layout();
+  // The elements of the last layout; the list is valid until the end of the frame (or until a graphic
+  // is disabled or an object destroyed).
+  const std::vector<UiElement>& Elements() const { return elements_; }
+  // The topmost pointer target at a screen point, by this frame's layout (laid out now when there is
+  // none); null when there is none.
+  Graphic* Raycast(Vec2 screen);
+  // Every pointer target at a screen point, topmost first.
+  void RaycastAll(Vec2 screen, std::vector<Graphic*>& out);
+  // Forgets the element list (a graphic went away); the next raycast lays out again.
+  void Invalidate();
+
+  // Lays out and appends the interface's draws for the renderer (back to front).
+  void CollectDraws(std::vector<UiDraw>& out);
+
+  const TextMeasurer& Measurer() const { return *measurer_; }
+  // Installs a measurer (the window's real font); null restores the built-in metrics.
+  void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
+
+  void EndFrame(World&) override;
+  void OnObjectDestroyed(GameObject&) override;
+
+ private:
+  struct GroupState {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+  };
+  void Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state, int sortOrder);
+
+  std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> sorted_;
+  std::vector<UiElement> elements_;
+  std::shared_ptr<const TextMeasurer> measurer_;
+  bool laidOut_ = false;
+};
+
+}  // namespace engine

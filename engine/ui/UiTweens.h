@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class CanvasGroup;
+class Graphic;
+class Image;
+class RectTransform;
+class TweenManager;
+
+// Tweens of interface values. Each is tied to its component: it ends quietly when the component is
+// destroyed, and TweenManager::Kill(component) reaches it.
+Tween TweenAnchoredPosition(TweenManager& tweens, RectTransform& rect, Vec2 to, float duration);
+Tween TweenSizeDelta(TweenManager& tweens, RectTransform& rect, Vec2 to, float duration);
+Tween TweenColor(TweenManager& tweens, Graphic& graphic, const Color& to, float duration);
+// Opacity of one graphic, or of everything under a canvas group.
+Tween TweenFade(TweenManager& tweens, Graphic& graphic, float alpha, float duration);
+Tween TweenFade(TweenManager& tweens, CanvasGroup& group, float alpha, float duration);
+Tween TweenFillAmount(TweenManager& tweens, Image& image, float to, float duration);
+
+}  // namespace engine

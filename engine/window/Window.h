@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct InputState;
+
+struct WindowOptions {
+  std::string title = "mergecrowd";
+  // The size asked for in pixels. With fitToDisplay the window keeps this aspect and shrinks (never
+  // grows) until it fits the display's usable area.
+  int width = 720;
+  int height = 1280;
+  bool fitToDisplay = true;
+  bool resizable = true;
+  int multisamples = 4;  // 0: none; falls back to none when the driver refuses
+  bool vsync = false;    // the main loop paces itself by default
+};
+
+// What happened in the window since the last PumpEvents, besides the pointer and the keyboard text.
+struct WindowEvents {
+  bool quit = false;            // Esc, or the window was closed
+  bool screenshot = false;      // F12
+  bool toggleSound = false;     // M
+  bool resized = false;
+};
+
+// The game window: an SDL2 window with an OpenGL 3.3 core context, and the source of the pointer
+// (mouse and touch) and keyboard text of each frame. F11 switches between a window and full screen.
+class Window {
+ public:
+  // Opens the window (initialising SDL's video); null with the reason in error (no display, no
+  // OpenGL 3.3 core).
+  static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles every pending event: the pointer, the drawable size and the typed text go into input
+  // (pixels, origin lower-left). A press and release between two frames shows as held for one frame
+  // and released in the next, so that no tap is lost.
+  WindowEvents PumpEvents(InputState& input);
+  // Keyboard text arrives while on (the focused text field wants it).
+  void SetTextInput(bool on);
+
+  // The size of the GL framebuffer in pixels (larger than the window on high-density screens).
+  glm::ivec2 DrawableSize() const;
+  glm::ivec2 WindowSize() const;
+  void Present();
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  void SetTitle(const std::string& title);
+
+  // GL function loader for the renderer (the context is current on the thread that opened the window).
+  static void* GetProcAddress(const char* name);
+  SDL_Window* Handle() const { return window_; }
+  int Multisamples() const { return multisamples_; }
+
+ private:
+  Window() = default;
+  Vec2 ToPixels(float windowX, float windowY) const;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  int multisamples_ = 0;
+  bool textInput_ = false;
+  // the pointer as the events left it, and a release that waits for the next frame
+  Vec2 pointer_{0.0f};
+  bool held_ = false;
+  bool releasePending_ = false;
+  bool touchActive_ = false;
+  long long activeFinger_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/window/WindowHost.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/window/FontTextMeasurer.h"
+#include "engine/window/Screenshot.h"
+
+namespace engine {
+
+std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptions& options, std::string* error) {
+  std::unique_ptr<WindowHost> host(new WindowHost(world));
+  host->window_ = Window::Open(options.window, error);
+  if (!host->window_) return nullptr;
+  gl::RendererOptions ro = options.renderer;
+  if (ro.assetsDir.empty()) ro.assetsDir = world.Config().assetsDir;
+  std::unique_ptr<gl::GlRenderer> renderer = gl::GlRenderer::Create(&Window::GetProcAddress, ro, error);
+  if (!renderer) return nullptr;
+  host->renderer_ = std::move(renderer);
+  Log::Info("window: " + host->renderer_->Describe());
+
+  RenderSystem& render = RenderSystem::Of(world);
+  render.SetRenderer(host->renderer_);
+  host->collector_ = render.AddCollector([](World& w, RenderFrame& frame) {
+    if (UiSystem* ui = w.GetSystem<UiSystem>()) ui->CollectDraws(frame.ui);
+  });
+  auto measurer = std::make_shared<FontTextMeasurer>(ro.assetsDir);
+  if (measurer->Ready()) UiSystem::Of(world).SetTextMeasurer(std::move(measurer));
+
+  if (options.sound) {
+    host->audio_ = std::make_unique<AudioOutput>(AudioSystem::Of(world));
+    if (host->audio_->Active()) Log::Info("audio: " + host->audio_->Description());
+  }
+  host->BeginFrame();  // the first frame already sees the real screen size
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  audio_.reset();  // the mixer's thread stops before anything else goes
+  if (RenderSystem* render = world_.GetSystem<RenderSystem>()) {
+    if (collector_) render->RemoveCollector(collector_);
+    render->SetRenderer(nullptr);
+  }
+  if (UiSystem* ui = world_.GetSystem<UiSystem>()) ui->SetTextMeasurer(nullptr);
+  renderer_.reset();  // needs the context: before the window
+  window_.reset();
+}
+
+WindowEvents WindowHost::BeginFrame() {
+  if (EventSystem* events = world_.GetSystem<EventSystem>()) window_->SetTextInput(events->WantsTextInput());
+  WindowEvents ev = window_->PumpEvents(world_.Input());
+  if (ev.toggleSound) {
+    AudioSystem& audio = AudioSystem::Of(world_);
+    audio.SetEnabled(!audio.Enabled());
+    Log::Info(std::string("audio: sound ") + (audio.Enabled() ? "on" : "off"));
+  }
+  return ev;
+}
+
+bool WindowHost::SaveScreenshot(const std::filesystem::path& file, std::string* error) {
+  const glm::ivec2 size = window_->DrawableSize();
+  if (!renderer_->ReadPixels(size.x, size.y, pixels_)) {
+    if (error) *error = "cannot read the window's pixels";
+    return false;
+  }
+  return SavePng(pixels_, size.x, size.y, file, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/window/AudioOutput.h"
+#include "engine/window/Window.h"
+
+namespace engine {
+
+class World;
+
+struct WindowHostOptions {
+  WindowOptions window;
+  gl::RendererOptions renderer;  // an empty assets folder means the world's
+  bool sound = true;             // open the sound device
+};
+
+// Puts a world on screen: opens the window and its OpenGL renderer, makes the renderer draw the
+// world's RenderSystem frames with the interface canvas on top, installs the window's text metrics for
+// the interface layout and feeds the world's sound mixer to the audio device. Each frame:
+// BeginFrame (events into the world's input), world.Step, then Present.
+//
+// Destroy the host before the world; it detaches itself.
+class WindowHost {
+ public:
+  static std::unique_ptr<WindowHost> Open(World& world, const WindowHostOptions& options, std::string* error);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Reads the window's events into the world's input (pointer, screen size, text). Handles the sound
+  // key (M: the master switch) itself.
+  WindowEvents BeginFrame();
+  // Shows the frame drawn during the last world.Step.
+  void Present() { window_->Present(); }
+  // Saves what the last frame drew as a PNG (call between world.Step and Present).
+  bool SaveScreenshot(const std::filesystem::path& file, std::string* error);
+
+  Window& GetWindow() { return *window_; }
+  gl::GlRenderer& Renderer() { return *renderer_; }
+  AudioOutput* Audio() { return audio_.get(); }
+
+ private:
+  explicit WindowHost(World& world) : world_(world) {}
+
+  World& world_;
+  std::unique_ptr<Window> window_;
+  std::shared_ptr<gl::GlRenderer> renderer_;
+  std::unique_ptr<AudioOutput> audio_;
+  int collector_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "game/world/CameraConstantWidth.h"
+
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+
+float CameraConstantWidth::CalcVerticalFov(float horizontalFovDegrees, float aspect) {
+  return 2.0f * std::atan(std::tan(horizontalFovDegrees * 0.017453292f / 2.0f) / aspect) * 57.29578f;
+}
+
+void CameraConstantWidth::Start() {
+  m_Camera = GetGameObject().GetComponent<engine::Camera>();
+  if (!m_Camera) return;
+  m_InitialSize = m_Camera->OrthographicSize();
+  m_TargetAspect = m_DefaultResolution.x / m_DefaultResolution.y;
+  m_InitialFov = m_Camera->FieldOfView();
+  m_HorizontalFov = CalcVerticalFov(m_InitialFov, 1.0f / m_TargetAspect);
+}
+
+void CameraConstantWidth::Update() {
+  if (!m_Camera) return;
+  const float aspect = m_Camera->Aspect();
+  if (m_Camera->Orthographic()) {
+    const float constantWidthSize = m_InitialSize * (m_TargetAspect / aspect);
+    m_Camera->SetOrthographicSize(engine::math::Lerp(constantWidthSize, m_InitialSize, m_WidthOrHeight));
+  } else {
+    const float constantWidthFov = CalcVerticalFov(m_HorizontalFov, aspect);
+    m_Camera->SetFieldOfView(engine::math::Lerp(constantWidthFov, m_InitialFov, m_WidthOrHeight));
+  }
+}
