@@ -118,7 +118,7 @@ void World::WakeAll(const std::vector<GameObject*>& roots) {
   }
   for (auto& ref : order) {
     GameObject* g = ref.Get();
-    if (!g || !g->activeInHierarchy_ || g->awoken_ && AllAwake(*g)) continue;
+    if (!g || !g->activeInHierarchy_ || (g->awoken_ && AllAwake(*g))) continue;
     RunActivationHooks(*g);
   }
 }

@@ -110,10 +110,6 @@ class CharacterBase : public engine::Behaviour {
   void UpdateEffect();
   void OnUpgrade();
 
-  // Animation events of the throw, relayed by the look.
-  void OnPreThrow();
-  void OnThrowRelease();
-
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
