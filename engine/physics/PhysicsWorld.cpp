@@ -372,6 +372,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool notify) {
   if (!rec) return;
   std::vector<PendingEvent> exits;
   EndContacts([rec](const ContactPair& p) { return p.a == rec || p.b == rec; }, exits);
+  if (!rec->owner) WakeBodiesAround(*rec);
   Detach(*rec);
   RemoveObjectFromBullet(*rec);
   EraseItem(reparented_, rec);
@@ -488,11 +489,10 @@ void PhysicsWorld::RebuildDirty() {
   for (auto& cp : colliders_) {
     ColliderRec& c = *cp;
     if (!c.object || c.inWorld || !c.shape) continue;
-    const Transform& t = c.collider->GetTransform();
     const btTransform pose = ShapePose(*c.collider);
     if (c.owner) c.local = PoseOf(c.owner->rb->GetTransform()).inverse() * pose;
     c.object->setWorldTransform(pose);
-    c.version = t.Version();
+    RecordColliderVersion(c);
     AddObjectToBullet(c);
   }
   if (depthsDirty_) RecomputeDepths();
@@ -517,7 +517,7 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
   const btTransform toObject = objPose.inverse();
   for (ColliderRec* c : b.colliders) {
     c->local = toObject * ShapePose(*c->collider);
-    c->version = c->collider->GetTransform().Version();
+    RecordColliderVersion(*c);
   }
   btCollisionShape* shape = &bt_->emptyShape;
   b.offset.setIdentity();
@@ -554,8 +554,16 @@ void PhysicsWorld::RebuildBody(BodyRec& b) {
   b.body->setInterpolationWorldTransform(w);
   b.body->updateInertiaTensor();
   b.version = t.Version();
+  if (t.Parent() != b.parent || &RootOf(t) != b.root) reparentedBodies_.push_back(&b);
   AddBodyToBullet(b);
   PlaceTriggers(b, false);
+}
+
+void PhysicsWorld::RecordColliderVersion(ColliderRec& c) {
+  const Transform& t = c.collider->GetTransform();
+  c.version = t.Version();
+  // a re-parenting since the collider joined may change its owner
+  if (t.Parent() != c.parent || &RootOf(t) != c.root) reparented_.push_back(&c);
 }
 
 void PhysicsWorld::ApplyBodyState(BodyRec& b) {
@@ -712,14 +720,35 @@ void PhysicsWorld::SyncStatic(ColliderRec& c, bool forQuery) {
     return;
   }
   if (!c.object || !c.inWorld) return;
+  WakeBodiesAround(c);  // where it was
   c.object->setWorldTransform(ShapePose(*c.collider));
   bt_->world.updateSingleAabb(c.object.get());
+  WakeBodiesAround(c);  // where it is
+}
+
+void PhysicsWorld::WakeBodiesAround(const ColliderRec& c) {
+  // Bullet never wakes a sleeping body for a static object that moves or goes away
+  if (!c.object || !c.inWorld) return;
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (!b->kinematic && !b->body->isActive()) b->body->activate();
+      }
+      return true;
+    }
+  } waker;
+  btVector3 lo, hi;
+  c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
+  bt_->broadphase.aabbTest(lo, hi, waker);
 }
 
 void PhysicsWorld::ProcessReparented() {
   for (size_t i = 0; i < reparented_.size(); ++i) {
     ColliderRec& c = *reparented_[i];
     const Transform& t = c.collider->GetTransform();
+    if (t.Parent() == c.parent && &RootOf(t) == c.root) continue;  // seen twice
     c.parent = t.Parent();
     c.root = &RootOf(t);
     c.version = 0;

@@ -116,8 +116,10 @@ class PhysicsWorld final : public WorldSystem {
   void ProcessReparented();
   void RecomputeDepths();
   void PlaceTriggers(BodyRec& b, bool forQuery);
+  void WakeBodiesAround(const ColliderRec& c);
   void WriteBack();
   void RecordVersions(BodyRec& b);
+  void RecordColliderVersion(ColliderRec& c);
   void GatherContacts();
   void DeliverEvents();
   void Deliver(const PendingEvent& e);

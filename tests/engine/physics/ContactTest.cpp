@@ -113,6 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
                             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ContactTest, ContactsOfACompoundBodyNameTheChildColliderThatTouches) {
+  TestWorld tw;
+  GameObject* gate = MakeBox(tw.world(), "gate", {3, 0, 0}, {2, 2, 2}, true);
+  auto* gateLog = gate->AddComponent<ContactLog>();
+  GameObject* wall = MakeBox(tw.world(), "wall", {-5.0f, 0, 0}, {1, 4, 4});
+  auto* wallLog = wall->AddComponent<ContactLog>();
+  GameObject* body = tw->CreateObject("body");
+  auto* bodyLog = body->AddComponent<ContactLog>();
+  Rigidbody* rb = AddBody(body, false, false);
+  for (float x : {-2.0f, 0.0f, 2.0f}) {
+    GameObject* part =
+        MakeBox(tw.world(), x < 0 ? "left" : (x > 0 ? "right" : "middle"), {x, 0, 0}, {1, 1, 1});
+    part->GetTransform().SetParent(&body->GetTransform());
+  }
+  tw->Step(0.02f);
+  EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"trigger-enter right"}));
+  EXPECT_TRUE(wallLog->lines.empty());
+  rb->SetVelocity({-5, 0, 0});  // the right part leaves the gate, then the left one reaches the wall
+  tw.Seconds(0.6f);
+  ASSERT_FALSE(wallLog->lines.empty());
+  EXPECT_EQ(wallLog->lines.front(), "collision-enter left");
+  ASSERT_GE(bodyLog->lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(bodyLog->lines.begin(), bodyLog->lines.begin() + 3),
+            (std::vector<std::string>{"trigger-enter gate", "trigger-exit gate", "collision-enter wall"}));
+}
+
 TEST(ContactTest, DeferredDestroyEndsTheContactAtFrameEnd) {
   TestWorld tw;
   GameObject* gate = MakeBox(tw.world(), "gate", {0, 0, 0}, {2, 2, 2}, true);

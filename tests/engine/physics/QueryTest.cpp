@@ -142,4 +142,35 @@ TEST(PhysicsQueryTest, OverlapSphereFindsTouchingCollidersInCreationOrder) {
             (std::vector<std::string>{"a", "d"}));
 }
 
+TEST(PhysicsQueryTest, BoundsCoverScaledAndTurnedShapes) {
+  TestWorld tw;
+  GameObject* box = MakeBox(tw.world(), "box", {1, 0, 0}, {1, 2, 3});
+  box->GetTransform().SetLocalScale(Vec3(2));
+  box->GetTransform().SetEulerAngles({0, 90, 0});
+  GameObject* ball = MakeSphere(tw.world(), "ball", {0, 5, 0}, 0.5f);
+  ball->GetTransform().SetLocalScale({1, 3, 1});
+  GameObject* pill = tw->CreateObject("pill");
+  pill->GetTransform().SetLocalScale({1, 1, 2});
+  auto* cap = pill->AddComponent<CapsuleCollider>();
+  cap->SetRadius(0.5f);
+  cap->SetHeight(3);
+  cap->SetDirection(CapsuleDirection::Z);
+  cap->SetCenter({0, 1, 0});
+
+  const auto expectBounds = [](const Collider* c, Vec3 lo, Vec3 hi) {
+    const Bounds b = c->Bounds();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(b.min[i], lo[i], 1e-4f) << c->GetGameObject().Name() << " axis " << i;
+      EXPECT_NEAR(b.max[i], hi[i], 1e-4f) << c->GetGameObject().Name() << " axis " << i;
+    }
+  };
+  expectBounds(box->GetComponent<Collider>(), {-2, -2, -1}, {4, 2, 1});
+  expectBounds(ball->GetComponent<Collider>(), {-1.5f, 3.5f, -1.5f}, {1.5f, 6.5f, 1.5f});
+  expectBounds(cap, {-0.5f, 0.5f, -3}, {0.5f, 1.5f, 3});
+  // the simulated shape has the same size: a ray down onto the pill stops at its top
+  auto hit = Physics::Raycast(tw.world(), {0, 10, 2.9f}, {0, -1, 0});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider, cap);
+}
+
 }  // namespace

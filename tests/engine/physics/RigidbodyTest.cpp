@@ -10,6 +10,7 @@ namespace {
 struct RestCase {
   const char* name;
   ColliderShape shape;
+  float scale;
   float restY;  // floor top + the shape's half height
 };
 
@@ -20,6 +21,7 @@ TEST_P(RestTest, FallingBodyComesToRestOnTheFloor) {
   MakeFloor(tw.world());
   GameObject* go = tw->CreateObject(GetParam().name);
   go->GetTransform().SetPosition({0, 3, 0});
+  go->GetTransform().SetLocalScale(Vec3(GetParam().scale));
   switch (GetParam().shape) {
     case ColliderShape::Box:
       go->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
@@ -43,9 +45,11 @@ TEST_P(RestTest, FallingBodyComesToRestOnTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RestTest,
-                         testing::Values(RestCase{"box", ColliderShape::Box, 0.5f},
-                                         RestCase{"sphere", ColliderShape::Sphere, 0.5f},
-                                         RestCase{"capsule", ColliderShape::Capsule, 1.0f}),
+                         testing::Values(RestCase{"box", ColliderShape::Box, 1, 0.5f},
+                                         RestCase{"sphere", ColliderShape::Sphere, 1, 0.5f},
+                                         RestCase{"capsule", ColliderShape::Capsule, 1, 1.0f},
+                                         RestCase{"scaledBox", ColliderShape::Box, 2, 1.0f},
+                                         RestCase{"scaledCapsule", ColliderShape::Capsule, 0.5f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ForceCase {
@@ -178,6 +182,87 @@ TEST(RigidbodyTest, ChildCollidersBelongToTheNearestBodyAbove) {
   // without the body the child collider becomes static
   rb->SetEnabled(false);
   EXPECT_EQ(foot->GetComponent<Collider>()->AttachedRigidbody(), nullptr);
+}
+
+TEST(RigidbodyTest, RagdollPartsToggledByCodeFallAndFreeze) {
+  TestWorld tw;
+  MakeFloor(tw.world());
+  GameObject* root = tw->CreateObject("root");
+  root->GetTransform().SetPosition({0, 3, 0});
+  GameObject* spine = MakeBox(tw.world(), "spine", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  spine->GetTransform().SetParent(&root->GetTransform(), false);
+  GameObject* head = MakeSphere(tw.world(), "head", {0, 0, 0}, 0.2f);
+  head->GetTransform().SetParent(&spine->GetTransform(), false);
+  head->GetTransform().SetLocalPosition({2, 0, 0});
+  // the head's body registers before the spine's: the write-back order must still put parents first
+  Rigidbody* headBody = AddBody(head, true);
+  Rigidbody* spineBody = AddBody(spine, true);
+  Rigidbody* rootBody = AddBody(root, true);
+  for (Collider* c : {spine->GetComponent<Collider>(), head->GetComponent<Collider>()}) c->SetEnabled(false);
+  tw.Seconds(0.5f);
+  EXPECT_EQ(head->GetTransform().Position(), Vec3(2, 3, 0));
+
+  // ragdoll on: the parts fall on their own, the root stays
+  for (Rigidbody* rb : {spineBody, headBody}) rb->SetKinematic(false);
+  for (Collider* c : {spine->GetComponent<Collider>(), head->GetComponent<Collider>()}) c->SetEnabled(true);
+  spineBody->AddForce({-2, 0, 0}, ForceMode::VelocityChange);  // the head must not be dragged along
+  tw.Seconds(3.0f);
+  EXPECT_EQ(root->GetTransform().Position(), Vec3(0, 3, 0));
+  EXPECT_NEAR(spine->GetTransform().Position().y, 0.25f, 0.02f);
+  EXPECT_NEAR(head->GetTransform().Position().y, 0.2f, 0.02f);
+  EXPECT_LT(spine->GetTransform().Position().x, -1.0f);
+  EXPECT_NEAR(head->GetTransform().Position().x, 2.0f, 0.05f);
+
+  // ragdoll off: the parts hold still where they lie
+  for (Rigidbody* rb : {spineBody, headBody}) rb->SetKinematic(true);
+  for (Collider* c : {spine->GetComponent<Collider>(), head->GetComponent<Collider>()}) c->SetEnabled(false);
+  const Vec3 lying = head->GetTransform().Position();
+  tw.Seconds(0.5f);
+  EXPECT_EQ(head->GetTransform().Position(), lying);
+  EXPECT_FALSE(rootBody->IsSleeping());
+}
+
+TEST(RigidbodyTest, SleepingBodyWakesWhenTheStaticFloorUnderItMoves) {
+  TestWorld tw;
+  GameObject* floor = MakeFloor(tw.world());
+  Rigidbody* rb = AddBody(MakeBox(tw.world(), "crate", {0, 0.5f, 0}, {1, 1, 1}));
+  tw.Seconds(4.0f);
+  ASSERT_TRUE(rb->IsSleeping());
+  floor->GetTransform().SetPosition({0, -3.5f, 0});
+  tw.Seconds(1.0f);
+  EXPECT_NEAR(rb->GetTransform().Position().y, -2.5f, 0.02f);
+}
+
+TEST(RigidbodyTest, FieldsLoadFromSceneData) {
+  TestWorld tw;
+  std::vector<DataError> errors;
+  const Json scene = Json::parse(R"({"objects": [{"name": "unit", "components": [
+      {"type": "Rigidbody", "mass": 3, "useGravity": false, "isKinematic": true,
+       "constraints": {"freezeRotationX": true, "freezePositionZ": true}, "drag": 0.5},
+      {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8, "direction": "Z",
+       "isTrigger": true},
+      {"type": "SphereCollider", "radius": 0.25},
+      {"type": "BoxCollider", "size": [1, 2, 3]}]}]})");
+  ASSERT_NE(tw.LoadSceneJson(scene, "S", LoadSceneMode::Single, &errors), nullptr);
+  ASSERT_TRUE(errors.empty()) << errors[0].ToString();
+  GameObject* unit = tw->Find("unit");
+  ASSERT_NE(unit, nullptr);
+  auto* rb = unit->GetComponent<Rigidbody>();
+  EXPECT_EQ(rb->Mass(), 3.0f);
+  EXPECT_FALSE(rb->UseGravity());
+  EXPECT_TRUE(rb->IsKinematic());
+  EXPECT_TRUE(rb->Constraints().freezeRotationX);
+  EXPECT_TRUE(rb->Constraints().freezePositionZ);
+  EXPECT_FALSE(rb->Constraints().freezeRotationY);
+  EXPECT_EQ(rb->Drag(), 0.5f);
+  auto* capsule = unit->GetComponent<CapsuleCollider>();
+  EXPECT_EQ(capsule->Direction(), CapsuleDirection::Z);
+  EXPECT_TRUE(capsule->IsTrigger());
+  EXPECT_FLOAT_EQ(capsule->Center().y, 0.9f);
+  EXPECT_FLOAT_EQ(capsule->Height(), 1.8f);
+  EXPECT_EQ(capsule->AttachedRigidbody(), rb);
+  EXPECT_FLOAT_EQ(unit->GetComponent<SphereCollider>()->Radius(), 0.25f);
+  EXPECT_EQ(unit->GetComponent<BoxCollider>()->Size(), Vec3(1, 2, 3));
 }
 
 TEST(RigidbodyTest, SameSetupSimulatesTheSameWay) {
