@@ -1,13 +1,24 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/Type.h"
+#include "game/combat/AnimationOverrideSystem.h"
+#include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
+#include "game/combat/CharacterVisual.h"
+#include "game/combat/RagdollController.h"
+#include "game/combat/Weapon.h"
 #include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/input/InputAdapter.h"
+#include "game/input/InputSystem.h"
+#include "game/input/JoystickManager.h"
+#include "game/input/MainJoystick.h"
+#include "game/world/BossHealthWidget.h"
 #include "game/world/CamFocusPoint.h"
 #include "game/world/CameraConstantWidth.h"
 #include "game/world/CameraController.h"
 #include "game/world/CameraParallax.h"
+#include "game/world/Castle.h"
 
 namespace game {
 
@@ -20,10 +31,21 @@ void RegisterGameTypes() {
   types.Register<TempSaveLoad>("TempSaveLoad");
   types.Register<GameController>("GameController");
   types.Register<CharacterManager>("CharacterManager");
+  types.Register<CharacterBase>("CharacterBase");
+  types.Register<CharacterVisual>("CharacterVisual");
+  types.Register<Weapon>("Weapon");
+  types.Register<RagdollController>("RagdollController");
+  types.Register<AnimationOverrideSystem>("AnimationOverrideSystem");
   types.Register<CameraController>("CameraController");
   types.Register<CameraParallax>("CameraParallax");
   types.Register<CameraConstantWidth>("CameraConstantWidth");
   types.Register<CamFocusPoint>("CamFocusPoint");
+  types.Register<Castle>("Castle");
+  types.Register<BossHealthWidget>("BossHealthWidget");
+  types.Register<InputAdapter>("InputAdapter");
+  types.Register<InputSystem>("InputSystem");
+  types.Register<JoystickManager>("JoystickManager");
+  types.Register<MainJoystick>("MainJoystick");
 }
 
 }  // namespace game

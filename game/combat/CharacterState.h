@@ -19,7 +19,6 @@ enum class CharacterState {
 
 template <>
 struct engine::EnumNames<CharacterState> {
-  static constexpr std::array<const char*, 9> names{"Unknown", "WaitStart", "WaitActivate",
-                                                    "EnemyWaitFight", "Run", "Fight",
-                                                    "Dance", "Throw", "Dead"};
+  static constexpr std::array<const char*, 9> names{
+      "Unknown", "WaitStart", "WaitActivate", "EnemyWaitFight", "Run", "Fight", "Dance", "Throw", "Dead"};
 };

@@ -16,7 +16,6 @@ class Weapon;
 class CharacterVisual : public engine::Behaviour {
  public:
   static constexpr const char* EVENT_AttackHit = "Animation_AttackHit";
-  static constexpr const char* EVENT_Step = "Animation_Step";
   static constexpr const char* EVENT_DanceStart = "Animation_DanceStart";
   static constexpr const char* EVENT_PreThrow = "Animation_PreThrow";
   static constexpr const char* EVENT_Throw = "Animation_Throw";
@@ -58,8 +57,6 @@ class CharacterVisual : public engine::Behaviour {
 
   // Paints every renderer of Renderers with the material (every slot).
   void Paint(const engine::AssetRef<engine::Material>& material);
-  // Where a step effect goes: the step point moved ahead along the owner's velocity.
-  engine::Vec3 StepEffectPosition() const;
 
   // Animation events.
   void Animation_AttackHit();
@@ -68,7 +65,6 @@ class CharacterVisual : public engine::Behaviour {
   void Animation_Throw();
   void Animation_ThrowEnd();
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -1,0 +1,64 @@
+#include "game/combat/CharacterVisual.h"
+
+#include <algorithm>
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/combat/CharacterBase.h"
+#include "game/combat/CharacterManager.h"
+
+void CharacterVisual::Paint(const engine::AssetRef<engine::Material>& material) {
+  for (auto& r : Renderers) {
+    if (!r) continue;
+    const size_t slots = std::max<size_t>(r->MaterialCount(), 1);
+    for (size_t i = 0; i < slots; ++i) r->SetMaterial(i, material);
+  }
+}
+
+void CharacterVisual::Animation_AttackHit() {
+  if (mustAttackVFX || !CharacterBase) return;
+  const engine::Vec3 at = attackEffectPoint ? attackEffectPoint->Position() : GetTransform().Position();
+  CharacterBase->OnAttackHit(at);
+}
+
+void CharacterVisual::Animation_PreThrow() {
+  const engine::Template* tmpl = CharacterManager::ThrowTemplate();
+  if (!tmpl || !WeaponPoint) return;
+  GetWorld().Instantiate(*tmpl, WeaponPoint->Position(), WeaponPoint->Rotation(), WeaponPoint.Get());
+}
+
+void CharacterVisual::Animation_Throw() {
+  if (!WeaponPoint || WeaponPoint->ChildCount() == 0) return;
+  engine::Transform* thrown = WeaponPoint->GetChild(WeaponPoint->ChildCount() - 1);
+  thrown->SetParent(nullptr, true);
+  if (auto* body = thrown->GetGameObject().GetComponent<engine::Rigidbody>()) {
+    body->SetKinematic(false);
+    body->AddForce(CharacterManager::ThrowForce(), engine::ForceMode::VelocityChange);
+    body->SetAngularVelocity(kThrowSpin);
+  }
+}
+
+void CharacterVisual::Animation_ThrowEnd() {
+  if (CharacterBase) CharacterBase->OnThrowEnd();
+}
+
+void CharacterVisual::OnEnable() {
+  if (!animator) animator = GetGameObject().GetComponent<engine::Animator>();
+  engine::Animator* a = animator.Get();
+  if (!a) return;
+  _subscribedTo = a;
+  _subscriptions[0] = a->AddEventHandler(EVENT_AttackHit, [this] { Animation_AttackHit(); });
+  _subscriptions[1] = a->AddEventHandler(EVENT_DanceStart, [this] { Animation_DanceStart(); });
+  _subscriptions[2] = a->AddEventHandler(EVENT_PreThrow, [this] { Animation_PreThrow(); });
+  _subscriptions[3] = a->AddEventHandler(EVENT_Throw, [this] { Animation_Throw(); });
+  _subscriptions[4] = a->AddEventHandler(EVENT_ThrowEnd, [this] { Animation_ThrowEnd(); });
+}
+
+void CharacterVisual::OnDisable() {
+  engine::Animator* a = _subscribedTo.Get();
+  for (auto& s : _subscriptions)
+    if (a && s) a->RemoveEventHandler(s);
+  for (auto& s : _subscriptions) s = {};
+  _subscribedTo = nullptr;
+}

@@ -1,0 +1,36 @@
+#include "game/input/InputAdapter.h"
+
+#include "engine/input/InputState.h"
+#include "engine/render/Camera.h"
+#include "game/core/GameController.h"
+#include "game/core/TempSaveLoad.h"
+
+void InputAdapter::Update() {
+  engine::World& world = GetWorld();
+  const engine::InputState& input = world.Input();
+  const float dt = world.GetTime().deltaTime;
+
+  // Without a main camera there is no upper part of the screen to tell apart: the whole screen steers.
+  float height = 0.0f;
+  if (engine::Camera* camera = engine::Camera::Main(world))
+    height = camera->ScreenToWorldPoint(engine::Vec3(input.pointerPosition, DEPTH_Projection)).y;
+
+  float z = 0.0f;
+  if (GameController::GameState() == ::GameState::Run && TempSaveLoad::GetInt(KEY_IsShowTerms, 0) == 1 &&
+      height <= MAX_PointerHeight) {
+    const float width = input.screenSize.x;
+    if (width > 0.0f) {
+      if (input.pointerDown) {
+        // a new touch re-anchors: putting the finger down elsewhere does not move the crowd
+        floatingX = input.pointerPosition.x / width;
+      } else if (input.pointerHeld) {
+        curX = input.pointerPosition.x / width;
+        const float d = (curX - floatingX) * dt * smoothX;
+        floatingX += d;
+        NeedMoveXAction.Invoke(d);
+      }
+    }
+    z = engine::math::Clamp01(input.pointerHeld ? InputZ + dt * smoothZUp : InputZ - dt * smoothZDown);
+  }
+  InputZ = z;
+}
