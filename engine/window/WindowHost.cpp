@@ -1,5 +1,8 @@
 #include "engine/window/WindowHost.h"
 
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -47,6 +50,8 @@ WindowHost::~WindowHost() {
   if (UiSystem* ui = world_.GetSystem<UiSystem>()) ui->SetTextMeasurer(nullptr);
   renderer_.reset();  // needs the context: before the window
   window_.reset();
+  // SDL keeps process-wide helpers (its D-Bus connection, hints) until the last subsystem is gone
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 WindowEvents WindowHost::BeginFrame() {
