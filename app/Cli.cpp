@@ -5,6 +5,7 @@
 
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/SimCommand.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ const char* const kUsage =
     "commands:\n"
     "  play      open the game window\n"
     "  run       run a scene headless with the main loop (no window)\n"
+    "  sim       play a level headless with a bot and print the outcome\n"
     "  validate  check the asset files (all, or the named files)\n"
     "  prefs     list, read and write the stored settings of a profile\n"
     "\n"
@@ -81,6 +83,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "validate") return RunValidateCommand(rest, out, err);
   if (command == "prefs") return RunPrefsCommand(rest, out, err);
   if (command == "run") return RunHeadlessCommand(rest, out, err);
+  if (command == "sim") return RunSimCommand(rest, out, err);
   if (command == "play") return RunPlayCommand(rest, out, err);
   err << "mergecrowd: unknown command '" << command << "'\n\n" << kUsage;
   return 2;

@@ -139,7 +139,8 @@ int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, st
 
   using Clock = std::chrono::steady_clock;
   const int fps = world.GetTime().targetFrameRate > 0 ? world.GetTime().targetFrameRate : 60;
-  const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  const auto frameTime =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
   auto last = Clock::now();
   auto next = last + frameTime;
   int exitCode = 0;

@@ -45,9 +45,9 @@ RectTransform* Element(World& world, Transform& parent, Vec2 anchor, Vec2 positi
 }
 
 // A crowd of `units` capsules in a block, in two team colours, a floor, a camera behind and above, the
-// sun with shadows, and a game-like interface: a top bar with a counter and a label, a progress bar and
-// two buttons.
-void BuildScene(World& world, int units) {
+// sun (casting shadows or not), and a game-like interface: a top bar with a counter and a label, a progress
+// bar and two buttons.
+void BuildScene(World& world, int units, bool shadows) {
   GameObject* cam = world.CreateObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->GetTransform().SetPosition({0, 24, -22});
@@ -55,7 +55,7 @@ void BuildScene(World& world, int units) {
   cam->AddComponent<Camera>();
   GameObject* sun = world.CreateObject("Sun");
   sun->GetTransform().SetRotation(math::EulerToQuat({50, 60, 0}));
-  sun->AddComponent<Light>();
+  sun->AddComponent<Light>()->shadows = shadows;
 
   GameObject* floor = world.CreateObject("Floor");
   floor->GetTransform().SetLocalScale({4, 1, 6});
@@ -83,8 +83,10 @@ void BuildScene(World& world, int units) {
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Canvas>();
   Transform& root = canvas->GetTransform();
-  Element(world, root, {0.5f, 1}, {0, -70}, {680, 110})->GetGameObject().AddComponent<Image>()->SetColor(
-      {0.12f, 0.16f, 0.27f, 0.9f});
+  Element(world, root, {0.5f, 1}, {0, -70}, {680, 110})
+      ->GetGameObject()
+      .AddComponent<Image>()
+      ->SetColor({0.12f, 0.16f, 0.27f, 0.9f});
   auto* coins = Element(world, root, {0, 1}, {150, -70}, {220, 80})->GetGameObject().AddComponent<Text>();
   coins->SetText("12 345");
   coins->SetFontSize(48);
@@ -93,10 +95,14 @@ void BuildScene(World& world, int units) {
   level->SetText("Level 7");
   level->SetFontSize(40);
   level->SetColor(Color::White());
-  Element(world, root, {0.5f, 1}, {0, -150}, {560, 20})->GetGameObject().AddComponent<Image>()->SetColor(
-      {0.1f, 0.1f, 0.1f, 0.6f});
-  Element(world, root, {0.5f, 1}, {-80, -150}, {400, 20})->GetGameObject().AddComponent<Image>()->SetColor(
-      {1.0f, 0.8f, 0.2f, 1});
+  Element(world, root, {0.5f, 1}, {0, -150}, {560, 20})
+      ->GetGameObject()
+      .AddComponent<Image>()
+      ->SetColor({0.1f, 0.1f, 0.1f, 0.6f});
+  Element(world, root, {0.5f, 1}, {-80, -150}, {400, 20})
+      ->GetGameObject()
+      .AddComponent<Image>()
+      ->SetColor({1.0f, 0.8f, 0.2f, 1});
   for (float x : {-170.0f, 170.0f}) {
     auto* rt = Element(world, root, {0.5f, 0}, {x, 110}, {300, 120});
     rt->GetGameObject().AddComponent<Image>()->SetColor({0.2f, 0.7f, 0.35f, 1});
@@ -112,6 +118,7 @@ void BuildScene(World& world, int units) {
 
 void BM_RenderCrowd(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
+  const bool shadows = state.range(1) != 0;
   World world;
   WindowHostOptions options;
   options.window.fitToDisplay = false;
@@ -123,7 +130,7 @@ void BM_RenderCrowd(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
-  BuildScene(world, units);
+  BuildScene(world, units, shadows);
   Transform& crowd = world.Find("Crowd")->GetTransform();
   for (int i = 0; i < 3; ++i) {  // uploads and first layouts out of the way
     host->BeginFrame();
@@ -139,7 +146,8 @@ void BM_RenderCrowd(benchmark::State& state) {
     host->Present();
   }
   const gl::FrameStats& s = host->Renderer().LastStats();
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["shadow_draws"] = s.shadowDrawCalls;
   state.counters["mesh_draws"] = s.meshDrawCalls;
@@ -147,7 +155,15 @@ void BM_RenderCrowd(benchmark::State& state) {
   state.counters["instances"] = s.instances;
   state.SetLabel(host->Renderer().Describe());
 }
-BENCHMARK(BM_RenderCrowd)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RenderCrowd)
+    ->ArgNames({"units", "shadows"})
+    ->Args({0, 1})
+    ->Args({200, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 bool DisplayAvailable(std::string& why) {
   SDL_SetMainReady();
@@ -164,8 +180,9 @@ bool DisplayAvailable(std::string& why) {
 int main(int argc, char** argv) {
   std::string why;
   if (!DisplayAvailable(why)) {
-    std::printf("RenderBench skipped: no display (%s). Run it under xvfb-run -a -s \"-screen 0 1280x1400x24\".\n",
-                why.c_str());
+    std::printf(
+        "RenderBench skipped: no display (%s). Run it under xvfb-run -a -s \"-screen 0 1280x1400x24\".\n",
+        why.c_str());
     return 0;
   }
   game::RegisterGameTypes();

@@ -1,14 +1,20 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/Type.h"
+#include "game/combat/ActivatorDetector.h"
 #include "game/combat/AnimationOverrideSystem.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
+#include "game/combat/Detector.h"
+#include "game/combat/EnemyZone.h"
 #include "game/combat/RagdollController.h"
 #include "game/combat/Weapon.h"
 #include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/grid/ActivateBonusGrid.h"
+#include "game/grid/GridCell.h"
+#include "game/grid/GridManager.h"
 #include "game/input/InputAdapter.h"
 #include "game/input/InputSystem.h"
 #include "game/input/JoystickManager.h"
@@ -36,6 +42,12 @@ void RegisterGameTypes() {
   types.Register<Weapon>("Weapon");
   types.Register<RagdollController>("RagdollController");
   types.Register<AnimationOverrideSystem>("AnimationOverrideSystem");
+  types.Register<Detector>("Detector");
+  types.Register<EnemyZone>("EnemyZone");
+  types.Register<ActivatorDetector>("ActivatorDetector");
+  types.Register<GridManager>("GridManager");
+  types.Register<GridCell>("GridCell");
+  types.Register<ActivateBonusGrid>("ActivateBonusGrid");
   types.Register<CameraController>("CameraController");
   types.Register<CameraParallax>("CameraParallax");
   types.Register<CameraConstantWidth>("CameraConstantWidth");

@@ -1,6 +1,7 @@
 #include "engine/scene/Type.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 
@@ -13,6 +14,13 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
 TypeRegistry& TypeRegistry::Get() {
   static TypeRegistry registry;
   return registry;
+}
+
+void TypeRegistry::CheckFieldNames(const TypeInfo& info) {
+  for (const auto& f : info.fields)
+    if (f.name == "type" || f.name == "enabled")
+      throw std::logic_error("component " + info.name + " declares a field named \"" + f.name +
+                             "\", which data files use for every component");
 }
 
 TypeInfo& TypeRegistry::Insert(std::unique_ptr<TypeInfo> info) {

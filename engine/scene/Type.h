@@ -63,6 +63,8 @@ class TypeRegistry {
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
+  // "type" and "enabled" are keys of every component entry in data; a field may not take them.
+  static void CheckFieldNames(const TypeInfo& info);
 };
 
 // Registers every component type of the engine (idempotent).
@@ -86,6 +88,7 @@ TypeInfo& TypeRegistry::Register(std::string name) {
     Fields<T> f(info->fields);
     T::Describe(f);
   }
+  CheckFieldNames(*info);
   return Insert(std::move(info));
 }
 

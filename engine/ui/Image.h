@@ -54,7 +54,7 @@ class Image final : public Graphic {
   static void Describe(F& f) {
     Graphic::Describe(f);
     f.Field("sprite", &Image::sprite_);
-    f.Field("type", &Image::type_);
+    f.Field("imageType", &Image::type_);
     f.Field("fillMethod", &Image::fillMethod_);
     f.Field("fillAmount", &Image::fillAmount_);
     f.Field("preserveAspect", &Image::preserveAspect_);

@@ -71,7 +71,7 @@ class Joystick final : public Behaviour,
 
   template <class F>
   static void Describe(F& f) {
-    f.Field("type", &Joystick::type_);
+    f.Field("joystickType", &Joystick::type_);
     f.Field("axisOptions", &Joystick::axes_);
     f.Field("handleRange", &Joystick::handleRange_);
     f.Field("deadZone", &Joystick::deadZone_);

@@ -20,7 +20,8 @@ class FontTextMeasurer final : public TextMeasurer {
 
   // Whether a font could be opened; otherwise the built-in metrics answer.
   bool Ready() const;
-  float LineWidth(std::string_view line, std::string_view font, FontStyle style, float fontSize) const override;
+  float LineWidth(std::string_view line, std::string_view font, FontStyle style,
+                  float fontSize) const override;
   float LineHeight(std::string_view font, FontStyle style, float fontSize) const override;
 
  private:

@@ -10,7 +10,8 @@ namespace engine {
 
 bool SavePng(const std::vector<uint8_t>& rgba, int width, int height, const std::filesystem::path& file,
              std::string* error) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     if (error) *error = "no picture to save";
     return false;
   }

@@ -129,49 +129,38 @@ void Window::SetTextInput(bool on) {
     SDL_StopTextInput();
 }
 
-Vec2 Window::ToPixels(float x, float y) const {
-  const glm::ivec2 win = WindowSize(), px = DrawableSize();
-  const float sx = win.x > 0 ? static_cast<float>(px.x) / static_cast<float>(win.x) : 1.0f;
-  const float sy = win.y > 0 ? static_cast<float>(px.y) / static_cast<float>(win.y) : 1.0f;
-  // the centre of the pixel under the pointer, counted from the lower-left corner
-  return {(x + 0.5f) * sx, (static_cast<float>(win.y) - y - 0.5f) * sy};
-}
-
 WindowEvents Window::PumpEvents(InputState& input) {
   WindowEvents ev;
-  if (releasePending_) {
-    held_ = false;
-    releasePending_ = false;
-  }
-  bool pressedNow = false;
-  const auto press = [&](Vec2 p) {
-    pointer_ = p;
-    held_ = true;
-    pressedNow = true;
+  pointer_.BeginFrame();
+  const glm::ivec2 windowSize = WindowSize(), drawable = DrawableSize();
+  const auto mouse = [&](int x, int y) {
+    return PointerTracker::WindowToPixels({static_cast<float>(x), static_cast<float>(y)}, windowSize,
+                                          drawable);
   };
-  const auto release = [&](Vec2 p) {
-    pointer_ = p;
-    if (pressedNow)
-      releasePending_ = true;  // pressed and released between two frames: release next frame
-    else
-      held_ = false;
-  };
-  const glm::ivec2 drawable = DrawableSize();
-  const auto fingerPixels = [&](float x, float y) {
+  const auto finger = [&](float x, float y) {
     return Vec2(x * static_cast<float>(drawable.x), (1.0f - y) * static_cast<float>(drawable.y));
   };
 
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: ev.quit = true; break;
+      case SDL_QUIT:
+        ev.quit = true;
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) ev.quit = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ev.resized = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.HeldAtLast()) {
+          // the release may happen where we cannot see it
+          touchActive_ = false;
+          pointer_.Release(pointer_.Position());
+        }
         break;
       case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
-          case SDLK_ESCAPE: ev.quit = true; break;
+          case SDLK_ESCAPE:
+            ev.quit = true;
+            break;
           case SDLK_F11:
             if (!e.key.repeat) ToggleFullscreen();
             break;
@@ -188,7 +177,8 @@ WindowEvents Window::PumpEvents(InputState& input) {
           case SDLK_m:
             if (!textInput_ && !e.key.repeat) ev.toggleSound = true;
             break;
-          default: break;
+          default:
+            break;
         }
         break;
       case SDL_TEXTINPUT:
@@ -196,39 +186,40 @@ WindowEvents Window::PumpEvents(InputState& input) {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && !touchActive_)
-          pointer_ = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+          pointer_.Move(mouse(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !touchActive_)
-          press(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointer_.Press(mouse(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !touchActive_)
-          release(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          pointer_.Release(mouse(e.button.x, e.button.y));
         break;
       case SDL_FINGERDOWN:
         if (!touchActive_) {
           touchActive_ = true;
           activeFinger_ = static_cast<long long>(e.tfinger.fingerId);
-          press(fingerPixels(e.tfinger.x, e.tfinger.y));
+          pointer_.Press(finger(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_FINGERMOTION:
         if (touchActive_ && static_cast<long long>(e.tfinger.fingerId) == activeFinger_)
-          pointer_ = fingerPixels(e.tfinger.x, e.tfinger.y);
+          pointer_.Move(finger(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
         if (touchActive_ && static_cast<long long>(e.tfinger.fingerId) == activeFinger_) {
           touchActive_ = false;
-          release(fingerPixels(e.tfinger.x, e.tfinger.y));
+          pointer_.Release(finger(e.tfinger.x, e.tfinger.y));
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   const glm::ivec2 size = DrawableSize();
   input.screenSize = Vec2(static_cast<float>(std::max(size.x, 1)), static_cast<float>(std::max(size.y, 1)));
-  input.SetPointer(pointer_, held_);
+  pointer_.Apply(input);
   return ev;
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/window/PointerTracker.h"
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace engine {
 
@@ -26,9 +26,9 @@ struct WindowOptions {
 
 // What happened in the window since the last PumpEvents, besides the pointer and the keyboard text.
 struct WindowEvents {
-  bool quit = false;            // Esc, or the window was closed
-  bool screenshot = false;      // F12
-  bool toggleSound = false;     // M
+  bool quit = false;         // Esc, or the window was closed
+  bool screenshot = false;   // F12
+  bool toggleSound = false;  // M
   bool resized = false;
 };
 
@@ -44,8 +44,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Handles every pending event: the pointer, the drawable size and the typed text go into input
-  // (pixels, origin lower-left). A press and release between two frames shows as held for one frame
-  // and released in the next, so that no tap is lost.
+  // (pixels, origin lower-left). Presses and releases that come between two frames are spread over
+  // the following frames (PointerTracker), so that no tap is lost.
   WindowEvents PumpEvents(InputState& input);
   // Keyboard text arrives while on (the focused text field wants it).
   void SetTextInput(bool on);
@@ -65,17 +65,13 @@ class Window {
 
  private:
   Window() = default;
-  Vec2 ToPixels(float windowX, float windowY) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int multisamples_ = 0;
   bool textInput_ = false;
-  // the pointer as the events left it, and a release that waits for the next frame
-  Vec2 pointer_{0.0f};
-  bool held_ = false;
-  bool releasePending_ = false;
-  bool touchActive_ = false;
+  PointerTracker pointer_;
+  bool touchActive_ = false;  // a finger has the pointer (the mouse waits)
   long long activeFinger_ = 0;
 };
 

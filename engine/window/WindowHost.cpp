@@ -14,7 +14,8 @@
 
 namespace engine {
 
-std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptions& options, std::string* error) {
+std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptions& options,
+                                             std::string* error) {
   std::unique_ptr<WindowHost> host(new WindowHost(world));
   host->window_ = Window::Open(options.window, error);
   if (!host->window_) return nullptr;

@@ -1,12 +1,14 @@
 #include "game/combat/CharacterBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/combat/ActivatorDetector.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/Weapon.h"
@@ -41,7 +43,15 @@ void CharacterBase::Start() {
 
 void CharacterBase::SetHealth(float value) {
   _health = value;
-  if (value <= 0.0f) Die();
+  if (bossHealthWidget) bossHealthWidget->UpdateValue(static_cast<int>(std::ceil(value)));
+  if (value <= 0.0f) {
+    if (bossHealthWidget) bossHealthWidget->GetGameObject().SetActive(false);
+    Die();
+  }
+}
+
+void CharacterBase::BossActivateWidget() {
+  if (bossHealthWidget) bossHealthWidget->SetMax(static_cast<int>(std::ceil(_health)));
 }
 
 float CharacterBase::StartY() const {
@@ -79,8 +89,12 @@ void CharacterBase::SetCharacterState(::CharacterState state) {
   switch (state) {
     case ::CharacterState::Unknown:
     case ::CharacterState::WaitStart:
+      break;
     case ::CharacterState::WaitActivate:
+      if (activatorDetector) activatorDetector->GetGameObject().SetActive(true);
+      break;
     case ::CharacterState::EnemyWaitFight:
+      if (activatorDetector) activatorDetector->GetGameObject().SetActive(false);
       break;
     case ::CharacterState::Run:
       if (rb) rb->SetKinematic(false);
@@ -217,10 +231,14 @@ void CharacterBase::OnThrowEnd() {
 
 void CharacterBase::OnAttackHit(const engine::Vec3& /*position*/) {
   if (_characterState == ::CharacterState::Dead) return;
-  CharacterBase* opponent = _opponent.Get();
-  if (!opponent) return;
-  opponent->SetHealth(opponent->Health() - damage);
-  GameController::HapticLight();
+  if (CharacterBase* opponent = _opponent.Get()) {
+    opponent->SetHealth(opponent->Health() - damage);
+    GameController::HapticLight();
+  } else if (CastleRef) {
+    // every hit on the door takes exactly 1
+    Castle::SetHealth(Castle::Health() - 1.0f);
+    GameController::HapticMedium();
+  }
 }
 
 void CharacterBase::UpdateEffect() {

@@ -14,7 +14,10 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Behaviour.h"
 #include "game/combat/CharacterState.h"
+#include "game/world/BossHealthWidget.h"
+#include "game/world/Castle.h"
 
+class ActivatorDetector;
 class CharacterVisual;
 
 // One fighter on the field: a player unit of the crowd, an enemy or the castle's boss. Holds the
@@ -46,8 +49,12 @@ class CharacterBase : public engine::Behaviour {
   // Any unit died.
   static inline engine::Event<CharacterBase*> DeathAction;
 
+  // The pick-up sensor on a child object: on while the unit waits on the track.
+  engine::Ref<::ActivatorDetector> activatorDetector;
   engine::Vec3 jumpImpulse{0.0f};
   int weaponStartTier = 0;
+  // The boss's health bar (empty for every other unit).
+  engine::Ref<BossHealthWidget> bossHealthWidget;
   // [0] the look of a player unit, [1] the look of an enemy.
   std::vector<engine::AssetRef<engine::Material>> _charcaterMats;
   // Painted with one of the two materials on the first frame.
@@ -60,6 +67,8 @@ class CharacterBase : public engine::Behaviour {
   bool IsBoss = false;
   // Created for a grid cell: only such units get the weapon-upgrade damage bonus.
   bool IsPlayerByGrid = false;
+  // Set when the unit is to attack the castle door.
+  engine::Ref<Castle> CastleRef;
 
   float damage = 0.0f;
   bool isFly = false;
@@ -67,8 +76,10 @@ class CharacterBase : public engine::Behaviour {
 
   template <class F>
   static void Describe(F& f) {
+    f.Field("activatorDetector", &CharacterBase::activatorDetector);
     f.Field("jumpImpulse", &CharacterBase::jumpImpulse);
     f.Field("weaponStartTier", &CharacterBase::weaponStartTier);
+    f.Field("bossHealthWidget", &CharacterBase::bossHealthWidget);
     f.Field("_charcaterMats", &CharacterBase::_charcaterMats);
     f.Field("bodyRenderer", &CharacterBase::bodyRenderer);
     f.Field("bodyCollider", &CharacterBase::bodyCollider);
@@ -109,6 +120,8 @@ class CharacterBase : public engine::Behaviour {
   // Refreshes the weapon effect to the weapon level half a second later (only for units named so).
   void UpdateEffect();
   void OnUpgrade();
+  // Shows the boss bar at the unit's health, rounded up.
+  void BossActivateWidget();
 
   void Awake() override;
   void Start() override;

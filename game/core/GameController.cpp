@@ -96,6 +96,7 @@ void GameController::Start() {
   if (auto* h = Haptics()) h->SetEnabled(TempSaveLoad::VibrationEnabled());
   if (isSlingController) return;
   SetGameState(::GameState::Grid);
+  if (CharacterManager* crowd = CharacterManager::Instance()) crowd->Initiate();
   if (!TempSaveLoad::FirstLevelComplited()) StartRunForced();
 }
 
@@ -109,6 +110,7 @@ void GameController::SwitchStartRunObjects() {
 void GameController::ClickStartRun() {
   SwitchStartRunObjects();
   SetGameState(::GameState::Run);
+  if (CharacterManager* crowd = CharacterManager::Instance()) crowd->StartRun();
   TempSaveLoad::ResetTimer();
   if (CameraController* camera = CameraController::Instance()) camera->SetGame();
 }
@@ -116,6 +118,7 @@ void GameController::ClickStartRun() {
 void GameController::StartRunForced() {
   SwitchStartRunObjects();
   SetGameState(::GameState::Run);
+  if (CharacterManager* crowd = CharacterManager::Instance()) crowd->StartRun();
   if (CameraController* camera = CameraController::Instance()) camera->SetGameForced();
 }
 

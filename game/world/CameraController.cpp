@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameController.h"
+#include "game/world/Castle.h"
 
 using engine::Vec3;
 
@@ -76,6 +77,7 @@ void CameraController::SetGameForced() {
 }
 
 void CameraController::SetFight() {
+  FollowObject = Castle::CameraPoint();
   StartRoutine(BlendPose(cameraT, positionWhenGame, positionWhenFight, eulerWhenGame, eulerWhenFight));
 }
 

@@ -1,5 +1,7 @@
 #include "game/world/Castle.h"
 
+#include "game/combat/CharacterManager.h"
+
 using engine::Vec3;
 
 namespace {
@@ -43,6 +45,7 @@ void Castle::SetHealth(float value) {
   if (value > 0.0f || castle->wasDestroyed) return;
   castle->wasDestroyed = true;
   castle->DestroyDoor();
+  if (CharacterManager::IsInitiated()) CharacterManager::Instance()->OnCastleDoorDestroyed();
 }
 
 void Castle::OpenDoor() {

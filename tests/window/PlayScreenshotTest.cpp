@@ -55,7 +55,8 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) {
 }
 
 Rgb Expected(const Color& c) {
-  return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
+  return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+          static_cast<int>(c.b * 255 + 0.5f)};
 }
 
 // The screenshot, addressed by screen pixels with the origin at the lower-left corner.
@@ -88,8 +89,8 @@ class Picture {
   if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
       std::abs(actual.b - expected.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << what << ": found " << actual << ", expected " << expected << " ± "
-                                       << tolerance;
+  return ::testing::AssertionFailure()
+         << what << ": found " << actual << ", expected " << expected << " ± " << tolerance;
 }
 
 TEST(PlayScreenshot, DemoSceneDrawsItsColoursWhereTheSceneHasThem) {
@@ -102,11 +103,16 @@ TEST(PlayScreenshot, DemoSceneDrawsItsColoursWhereTheSceneHasThem) {
   test_support::TempDir dir;
   const auto shot = dir.path() / "demo.png";
   const auto log = dir.path() / "play.log";
-  const std::string command = "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " + std::string(kXvfb) + " '" +
-                              MC_BINARY + "' play --scene Demo --width " + std::to_string(kWidth) +
-                              " --height " + std::to_string(kHeight) + " --profile '" +
-                              (dir.path() / "profile").string() + "' --screenshot '" + shot.string() +
-                              "' --after 1 > '" + log.string() + "' 2>&1";
+  // Under AddressSanitizer the game still stops at the first memory error, but the leak check at exit
+  // is off for it: the GL driver's compiled shaders and SDL's D-Bus link stay allocated until the process
+  // ends, from libraries that are unloaded before the check runs and so cannot be suppressed by name.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizer = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+  const std::string command = sanitizer + "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 " +
+                              std::string(kXvfb) + " '" + MC_BINARY + "' play --scene Demo --width " +
+                              std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
+                              " --profile '" + (dir.path() / "profile").string() + "' --screenshot '" +
+                              shot.string() + "' --after 1 > '" + log.string() + "' 2>&1";
   ASSERT_EQ(RunShell(command), 0) << command << "\n" << ReadFile(log);
 
   Picture pic(shot);
@@ -136,7 +142,8 @@ TEST(PlayScreenshot, DemoSceneDrawsItsColoursWhereTheSceneHasThem) {
     }
   EXPECT_GT(colours.size(), 40u) << "the picture is (nearly) blank";
 
-  EXPECT_TRUE(Near(pic.At({2, kHeight - 3}), Expected(camera->BackgroundColor()), 2, "sky in the upper-left corner"));
+  EXPECT_TRUE(
+      Near(pic.At({2, kHeight - 3}), Expected(camera->BackgroundColor()), 2, "sky in the upper-left corner"));
 
   GameObject* lamp = object("Lamp");
   ASSERT_NE(lamp, nullptr);
@@ -159,14 +166,15 @@ TEST(PlayScreenshot, DemoSceneDrawsItsColoursWhereTheSceneHasThem) {
   const Vec3 shaded = centre + toward * (centre.y / -toward.y);
   const Vec3 sunny = Vec3(centre.x, 0, centre.z) - glm::normalize(Vec3(toward.x, 0, toward.z)) * 1.2f;
   const Rgb inShadow = pic.At(screen(shaded)), inSun = pic.At(screen(sunny));
-  EXPECT_LT(inShadow.Luma() * 4, inSun.Luma() * 3) << "floor in the shadow " << inShadow << ", in the sun " << inSun;
+  EXPECT_LT(inShadow.Luma() * 4, inSun.Luma() * 3)
+      << "floor in the shadow " << inShadow << ", in the sun " << inSun;
 
   GameObject* panel = object("Panel");
   ASSERT_NE(panel, nullptr);
   const Rect panelRect = panel->GetComponent<RectTransform>()->ScreenRect();
   EXPECT_NEAR(panelRect.width, kWidth * 640.0f / 720.0f, 1.0f);  // the canvas scaled with the screen
-  EXPECT_TRUE(Near(pic.At(panelRect.Min() + Vec2(6, 6)), Expected(panel->GetComponent<Image>()->GetColor()), 2,
-                   "interface panel"));
+  EXPECT_TRUE(Near(pic.At(panelRect.Min() + Vec2(6, 6)), Expected(panel->GetComponent<Image>()->GetColor()),
+                   2, "interface panel"));
 
   GameObject* icon = object("Icon");
   ASSERT_NE(icon, nullptr);

@@ -7,11 +7,11 @@ bool Api::Load(ProcLoader loader, std::string* error) {
     if (error) *error = "no GL function loader";
     return false;
   }
-#define MC_GL_LOAD(name, upper)                                                         \
-  name = reinterpret_cast<PFNGL##upper##PROC>(loader("gl" #name));                      \
-  if (!name) {                                                                          \
+#define MC_GL_LOAD(name, upper)                                                          \
+  name = reinterpret_cast<PFNGL##upper##PROC>(loader("gl" #name));                       \
+  if (!name) {                                                                           \
     if (error) *error = "the OpenGL driver has no gl" #name " (OpenGL 3.3 core needed)"; \
-    return false;                                                                       \
+    return false;                                                                        \
   }
   MC_GL_FUNCTIONS(MC_GL_LOAD)
 #undef MC_GL_LOAD

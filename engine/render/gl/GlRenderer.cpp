@@ -32,6 +32,12 @@ Vec3 Rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
 
+// The way the light travels, straight down when the frame's direction is unusable.
+Vec3 LightDirection(const DirectionalLightView& light) {
+  const Vec3 d = math::SafeNormalize(light.direction);
+  return d == Vec3(0.0f) ? Vec3(0, -1, 0) : d;
+}
+
 Vec3 Project(const Mat4& m, const Vec3& p) {
   const Vec4 h = m * Vec4(p, 1.0f);
   return Vec3(h) / h.w;
@@ -51,7 +57,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   if (!api_.Load(loader, error)) return false;
   if (!meshProgram_.Build(api_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
       !depthProgram_.Build(api_, "depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-      !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment, error) ||
+      !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                              error) ||
       !flatProgram_.Build(api_, "flat", shaders::kFlatVertex, shaders::kFlatFragment, error) ||
       !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error))
     return false;
@@ -303,8 +310,7 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
   radius = std::ceil(std::max(radius, 1.0f));
 
-  const Vec3 dir = math::SafeNormalize(frame.light.direction) == Vec3(0.0f) ? Vec3(0, -1, 0)
-                                                                             : glm::normalize(frame.light.direction);
+  const Vec3 dir = LightDirection(frame.light);
   const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Vec3 right = glm::normalize(glm::cross(up, dir));
   const Vec3 lightUp = glm::cross(dir, right);
@@ -319,9 +325,8 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
-  const Mat4 projection =
-      glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach,
-                      c.z + radius);
+  const Mat4 projection = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                          c.z - radius - kCasterReach, c.z + radius);
   lightViewProjection_ = projection * lightView;
   shadowTexelWorld_ = texel;
 
@@ -348,7 +353,8 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
     api_.BindVertexArray(g->vao);
     BindInstances(b.firstInstance);
     api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                               Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+                               Offset(sm.firstIndex * sizeof(uint32_t)),
+                               static_cast<GLsizei>(b.instanceCount));
     ++stats_.shadowDrawCalls;
   }
   api_.Disable(GL_POLYGON_OFFSET_FILL);
@@ -359,7 +365,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
   if (frame.meshBatches.empty()) return;
   const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
   const DirectionalLightView& light = frame.light;
-  const Vec3 toLight = -glm::normalize(light.direction);
+  const Vec3 toLight = -LightDirection(light);
   const Vec3 lightColor = Rgb(light.color) * light.intensity;
 
   meshProgram_.Use();
@@ -373,7 +379,8 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
   api_.Uniform3f(meshProgram_.Uniform("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
   const GLint uColor = meshProgram_.Uniform("uColor"), uEmission = meshProgram_.Uniform("uEmission"),
               uLit = meshProgram_.Uniform("uLit"), uTextured = meshProgram_.Uniform("uTextured"),
-              uTransparent = meshProgram_.Uniform("uTransparent"), uShadows = meshProgram_.Uniform("uShadows");
+              uTransparent = meshProgram_.Uniform("uTransparent"),
+              uShadows = meshProgram_.Uniform("uShadows");
   api_.ActiveTexture(GL_TEXTURE1);
   api_.BindTexture(GL_TEXTURE_2D, shadowMap_);
   api_.ActiveTexture(GL_TEXTURE0);
@@ -417,7 +424,8 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
     api_.BindVertexArray(g->vao);
     BindInstances(b.firstInstance);
     api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                               Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+                               Offset(sm.firstIndex * sizeof(uint32_t)),
+                               static_cast<GLsizei>(b.instanceCount));
     ++stats_.meshDrawCalls;
     stats_.instances += static_cast<int>(b.instanceCount);
   }
@@ -540,9 +548,9 @@ void GlRenderer::DrawLines(const RenderFrame& frame) {
 // ---- the interface -----------------------------------------------------------------------------
 
 void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count) {
-  const bool newBatch = uiBatches_.empty() || uiBatches_.back().texture != texture ||
-                        uiBatches_.back().clip != d.clip ||
-                        (d.clip && (uiBatches_.back().clipMin != d.clipMin || uiBatches_.back().clipMax != d.clipMax));
+  const bool newBatch =
+      uiBatches_.empty() || uiBatches_.back().texture != texture || uiBatches_.back().clip != d.clip ||
+      (d.clip && (uiBatches_.back().clipMin != d.clipMin || uiBatches_.back().clipMax != d.clipMax));
   if (newBatch) {
     UiBatch b;
     b.texture = texture;
@@ -569,7 +577,8 @@ void GlRenderer::AddUiQuad(const UiDraw& d, GLuint texture) {
   if (d.fill == UiDraw::Fill::Horizontal) s1 = amount;
   if (d.fill == UiDraw::Fill::Vertical) t1 = amount;
   if (d.fill != UiDraw::Fill::Radial360 || amount >= 1.0f) {
-    const UiVertex v[6] = {vertex(0, 0), vertex(s1, 0), vertex(s1, t1), vertex(0, 0), vertex(s1, t1), vertex(0, t1)};
+    const UiVertex v[6] = {vertex(0, 0), vertex(s1, 0),  vertex(s1, t1),
+                           vertex(0, 0), vertex(s1, t1), vertex(0, t1)};
     PushUiTriangles(texture, d, v, 6);
     return;
   }
@@ -647,7 +656,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height) {
   api_.ActiveTexture(GL_TEXTURE0);
   for (const UiBatch& b : uiBatches_) {
     if (b.clip) {
-      const int x0 = static_cast<int>(std::floor(b.clipMin.x)), y0 = static_cast<int>(std::floor(b.clipMin.y));
+      const int x0 = static_cast<int>(std::floor(b.clipMin.x)),
+                y0 = static_cast<int>(std::floor(b.clipMin.y));
       const int x1 = static_cast<int>(std::ceil(b.clipMax.x)), y1 = static_cast<int>(std::ceil(b.clipMax.y));
       if (x1 <= x0 || y1 <= y0) continue;
       api_.Enable(GL_SCISSOR_TEST);

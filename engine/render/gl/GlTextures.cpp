@@ -85,8 +85,9 @@ TTF_Font* FontSet::Get(std::string_view name, int pixelSize) {
   const auto file = files_.Resolve(name);
   if (!file.empty()) font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font && reported_.insert(key.first).second)
-    Log::Error("text: no font \"" + key.first + "\" (looked in assets/fonts/ and " + FontFiles::kSystemFontDir +
-               ")" + (file.empty() ? std::string() : std::string(": ") + TTF_GetError()));
+    Log::Error("text: no font \"" + key.first + "\" (looked in assets/fonts/ and " +
+               FontFiles::kSystemFontDir + ")" +
+               (file.empty() ? std::string() : std::string(": ") + TTF_GetError()));
   fonts_.emplace(std::move(key), font);
   return font;
 }
@@ -181,11 +182,12 @@ const Texture* TextureCache::Text(std::string_view text, std::string_view font, 
   if (it == texts_.end()) {
     Texture t;
     if (TTF_Font* f = fonts_.Get(font, pixelSize)) {
-      TTF_SetFontWrappedAlign(f, alignX == 0 ? TTF_WRAPPED_ALIGN_LEFT
+      TTF_SetFontWrappedAlign(f, alignX == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                  : alignX == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                : TTF_WRAPPED_ALIGN_CENTER);
       const std::string copy(text);  // SDL_ttf wants a terminated string
-      SDL_Surface* s = ToRgba(TTF_RenderUTF8_Blended_Wrapped(f, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+      SDL_Surface* s =
+          ToRgba(TTF_RenderUTF8_Blended_Wrapped(f, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0));
       if (s) {
         SDL_LockSurface(s);
         t.id = Upload(s->pixels, s->w, s->h, s->pitch, false);

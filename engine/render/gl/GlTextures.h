@@ -18,7 +18,7 @@ namespace engine::gl {
 
 struct Texture {
   GLuint id = 0;
-  int width = 0;   // pixels
+  int width = 0;  // pixels
   int height = 0;
   int64_t lastUsed = 0;  // frame
 };

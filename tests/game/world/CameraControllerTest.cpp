@@ -7,6 +7,7 @@
 #include "game/world/CameraConstantWidth.h"
 #include "game/world/CameraController.h"
 #include "game/world/CameraParallax.h"
+#include "game/world/Castle.h"
 
 using engine::Json;
 using engine::Vec3;
@@ -80,6 +81,14 @@ TEST_F(CameraControllerTest, OverlappingBlendsBothWriteUntilTheOlderEnds) {
   EXPECT_EQ(tw->Routines().Count(), 1u);
   tw.Seconds(0.2f);
   ExpectNear(cam().LocalPosition(), {2, 4, -6});
+}
+
+TEST_F(CameraControllerTest, SetFightFollowsTheCastlesCameraPoint) {
+  engine::GameObject* castle = tw->CreateObject("castle");
+  engine::GameObject* point = tw->CreateObject("point", &castle->GetTransform());
+  castle->AddComponent<Castle>()->cameraPoint = &point->GetTransform();
+  rig().SetFight();
+  EXPECT_EQ(rig().FollowObject.Get(), &point->GetTransform());
 }
 
 TEST_F(CameraControllerTest, SetGameForcedJumpsToTheRunView) {

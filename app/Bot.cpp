@@ -1,0 +1,255 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/input/InputState.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/World.h"
+#include "game/combat/CharacterBase.h"
+#include "game/combat/CharacterManager.h"
+#include "game/core/GameController.h"
+#include "game/grid/GridManager.h"
+
+namespace app {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// Where the finger rests during the run: low on the screen, where touches steer.
+constexpr float kRunFingerX = 0.5f;   // share of the screen width
+constexpr float kRunFingerY = 0.25f;  // share of the screen height
+// Grid phase: frames to let the scene build its grid, frames of one drag, frames between drags.
+constexpr int kSettleFrames = 3;
+constexpr int kDragFrames = 12;
+constexpr int kPauseFrames = 3;
+// Drags that merged nothing before the bot gives up merging.
+constexpr int kMaxFailedDrags = 2;
+// Run phase: finger pixels moved per pixel of the crowd's distance from its aim on the screen, at most
+// kSteerMaxStep pixels a frame; the finger is lifted and put back in the middle near the screen edges.
+constexpr float kSteerGain = 0.12f;
+constexpr float kSteerMaxStep = 14.0f;
+constexpr float kFingerMargin = 40.0f;
+// Waiting units this far beyond the sideways limit still count as on the track.
+constexpr float kTrackSlack = 0.5f;
+
+Vec2 ScreenOf(const engine::Camera& camera, const Vec3& point) {
+  const Vec3 s = camera.WorldToScreenPoint(point);
+  return {s.x, s.y};
+}
+
+bool Alive(const CharacterBase* unit) {
+  return unit && unit->CharacterState() != CharacterState::Dead;
+}
+
+// Plays a level the way a player would: merges equal tiers on the grid, starts the run, holds the
+// finger down to run and steers the crowd to the nearest waiting unit ahead. With merging and
+// steering switched off it only starts the run and holds the finger still.
+class PlayerBot final : public Bot {
+ public:
+  PlayerBot(bool merges, bool steers) : merges_(merges), steers_(steers) {}
+
+  void BeforeFrame(engine::World& world) override {
+    engine::InputState& input = world.Input();
+    if (!GameController::IsInitiated()) {
+      input.SetPointer(input.pointerPosition, false);
+      return;
+    }
+    switch (GameController::GameState()) {
+      case GameState::Grid:
+        GridFrame(world);
+        break;
+      case GameState::Run:
+      case GameState::Fight:
+        RunFrame(world);
+        break;
+      case GameState::End:
+        input.SetPointer(finger_, false);
+        break;
+    }
+  }
+
+ private:
+  struct Cell {
+    int index;
+    int tier;
+    Vec3 point;
+  };
+
+  void GridFrame(engine::World& world) {
+    engine::InputState& input = world.Input();
+    ++gridFrames_;
+    if (dragStep_ >= 0) {
+      if (dragStep_ <= kDragFrames) {
+        const float k = static_cast<float>(dragStep_) / static_cast<float>(kDragFrames);
+        input.SetPointer(from_ + (to_ - from_) * k, true);
+        ++dragStep_;
+        return;
+      }
+      input.SetPointer(to_, false);
+      dragStep_ = -1;
+      pause_ = kPauseFrames;
+      return;
+    }
+    input.SetPointer(input.pointerPosition, false);
+    if (gridFrames_ <= kSettleFrames) return;
+    if (pause_ > 0) {
+      --pause_;
+      return;
+    }
+    if (unitsBeforeDrag_ >= 0) {
+      failedDrags_ = UnitsOnGrid() < unitsBeforeDrag_ ? 0 : failedDrags_ + 1;
+      unitsBeforeDrag_ = -1;
+    }
+    if (merges_ && failedDrags_ < kMaxFailedDrags && PlanMerge(world)) {
+      unitsBeforeDrag_ = UnitsOnGrid();
+      dragStep_ = 0;
+      return;
+    }
+    // the start button of the grid screen
+    if (GameController* game = GameController::Instance()) game->ClickStartRun();
+  }
+
+  std::vector<Cell> GridCells() const {
+    std::vector<Cell> cells;
+    if (!GridManager::IsInitiated()) return cells;
+    const GridManager* grid = GridManager::Instance();
+    const size_t count =
+        std::min(static_cast<size_t>(std::max(GridManager::COUNT, 0)), grid->GridCells.size());
+    for (size_t i = 0; i < count; ++i) {
+      const GridCell* cell = grid->GridCells[i].Get();
+      if (!cell || !cell->GetGameObject().ActiveInHierarchy()) continue;
+      const CharacterBase* unit = cell->CurrentCharacterBase();
+      cells.push_back({static_cast<int>(i), unit ? unit->Tier() : -1, cell->GetPoint()});
+    }
+    return cells;
+  }
+
+  int UnitsOnGrid() const {
+    int n = 0;
+    for (const Cell& c : GridCells()) n += c.tier >= 0;
+    return n;
+  }
+
+  // The lowest tier held by two cells (below the top tier): the later cell is carried onto the earlier.
+  bool PlanMerge(engine::World& world) {
+    engine::Camera* camera = engine::Camera::Main(world);
+    if (!camera) return false;
+    const std::vector<Cell> cells = GridCells();
+    const int maxTier = CharacterManager::MAX_Tier();
+    const Cell* best[2] = {nullptr, nullptr};
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].tier < 0 || cells[i].tier >= maxTier) continue;
+      if (best[0] && cells[i].tier >= best[0]->tier) continue;
+      for (size_t j = i + 1; j < cells.size(); ++j)
+        if (cells[j].tier == cells[i].tier) {
+          best[0] = &cells[i];
+          best[1] = &cells[j];
+        }
+    }
+    if (!best[0]) return false;
+    from_ = ScreenOf(*camera, best[1]->point);
+    to_ = ScreenOf(*camera, best[0]->point);
+    return true;
+  }
+
+  void RunFrame(engine::World& world) {
+    engine::InputState& input = world.Input();
+    const Vec2 rest(input.screenSize.x * kRunFingerX, input.screenSize.y * kRunFingerY);
+    if (!pressed_) {
+      pressed_ = true;
+      finger_ = rest;
+      CollectWaitingUnits(world);
+      input.SetPointer(finger_, true);
+      return;
+    }
+    if (!input.pointerHeld) {
+      // put back in the middle after a lift near the edge (a new touch moves nobody)
+      finger_ = rest;
+      input.SetPointer(finger_, true);
+      return;
+    }
+    if (steers_ && GameController::GameState() == GameState::Run) {
+      if (const auto step = SteerStep(world)) {
+        const float next = finger_.x + *step;
+        if (next < kFingerMargin || next > input.screenSize.x - kFingerMargin) {
+          input.SetPointer(finger_, false);
+          return;
+        }
+        finger_.x = next;
+      }
+    }
+    input.SetPointer(finger_, true);
+  }
+
+  void CollectWaitingUnits(engine::World& world) {
+    waiting_.clear();
+    for (CharacterBase* unit : world.FindObjectsOfType<CharacterBase>())
+      if (unit->IsPlayer && unit->CharacterState() == CharacterState::WaitActivate)
+        waiting_.emplace_back(unit);
+  }
+
+  // Finger pixels to move this frame so the crowd's middle heads for its aim.
+  std::optional<float> SteerStep(engine::World& world) const {
+    if (!CharacterManager::IsInitiated()) return std::nullopt;
+    const CharacterManager* crowd = CharacterManager::Instance();
+    engine::Camera* camera = engine::Camera::Main(world);
+    if (!camera) return std::nullopt;
+    Vec3 centre(0.0f);
+    int count = 0;
+    for (const auto& ref : crowd->playersInGame)
+      if (const CharacterBase* unit = ref.Get(); Alive(unit)) {
+        centre += unit->GetTransform().Position();
+        ++count;
+      }
+    if (count == 0) return std::nullopt;
+    centre /= static_cast<float>(count);
+
+    const float limit = crowd->maxAllowedPosition;
+    float aimX = 0.0f;
+    float nearestZ = std::numeric_limits<float>::infinity();
+    for (const auto& ref : waiting_) {
+      const CharacterBase* unit = ref.Get();
+      if (!unit || unit->CharacterState() != CharacterState::WaitActivate) continue;
+      const Vec3 p = unit->GetTransform().Position();
+      if (p.z <= centre.z || std::fabs(p.x) > limit + kTrackSlack || p.z >= nearestZ) continue;
+      nearestZ = p.z;
+      aimX = p.x;
+    }
+    aimX = std::clamp(aimX, -limit, limit);
+    // both points at the crowd's depth, so that screen pixels stand for the same distance
+    const float error = ScreenOf(*camera, Vec3(aimX, centre.y, centre.z)).x - ScreenOf(*camera, centre).x;
+    return std::clamp(error * kSteerGain, -kSteerMaxStep, kSteerMaxStep);
+  }
+
+  const bool merges_;
+  const bool steers_;
+  int gridFrames_ = 0;
+  int dragStep_ = -1;
+  int pause_ = 0;
+  int unitsBeforeDrag_ = -1;
+  int failedDrags_ = 0;
+  Vec2 from_{0.0f}, to_{0.0f};
+  bool pressed_ = false;
+  Vec2 finger_{0.0f};
+  std::vector<engine::Ref<CharacterBase>> waiting_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& BotNames() {
+  static const std::vector<std::string> names{"default", "straight"};
+  return names;
+}
+
+std::unique_ptr<Bot> MakeBot(std::string_view name) {
+  if (name == "default") return std::make_unique<PlayerBot>(true, true);
+  if (name == "straight") return std::make_unique<PlayerBot>(false, false);
+  return nullptr;
+}
+
+}  // namespace app
