@@ -193,7 +193,8 @@ class PlayerBot final : public Bot {
         waiting_.emplace_back(unit);
   }
 
-  // Finger pixels to move this frame so the crowd's middle heads for its aim.
+  // Finger pixels to move this frame: the unit of the crowd nearest (sideways) to the nearest waiting
+  // unit ahead is steered onto it; with nothing to collect the crowd's middle keeps to the middle.
   std::optional<float> SteerStep(engine::World& world) const {
     if (!CharacterManager::IsInitiated()) return std::nullopt;
     const CharacterManager* crowd = CharacterManager::Instance();
@@ -210,19 +211,30 @@ class PlayerBot final : public Bot {
     centre /= static_cast<float>(count);
 
     const float limit = crowd->maxAllowedPosition;
-    float aimX = 0.0f;
-    float nearestZ = std::numeric_limits<float>::infinity();
+    const CharacterBase* target = nullptr;
     for (const auto& ref : waiting_) {
       const CharacterBase* unit = ref.Get();
       if (!unit || unit->CharacterState() != CharacterState::WaitActivate) continue;
       const Vec3 p = unit->GetTransform().Position();
-      if (p.z <= centre.z || std::fabs(p.x) > limit + kTrackSlack || p.z >= nearestZ) continue;
-      nearestZ = p.z;
-      aimX = p.x;
+      if (p.z <= centre.z || std::fabs(p.x) > limit + kTrackSlack) continue;
+      if (!target || p.z < target->GetTransform().Position().z) target = unit;
     }
-    aimX = std::clamp(aimX, -limit, limit);
-    // both points at the crowd's depth, so that screen pixels stand for the same distance
-    const float error = ScreenOf(*camera, Vec3(aimX, centre.y, centre.z)).x - ScreenOf(*camera, centre).x;
+    Vec3 from = centre;
+    float aimX = 0.0f;
+    if (target) {
+      aimX = std::clamp(target->GetTransform().Position().x, -limit, limit);
+      float best = std::numeric_limits<float>::infinity();
+      for (const auto& ref : crowd->playersInGame)
+        if (const CharacterBase* unit = ref.Get(); Alive(unit)) {
+          const Vec3 p = unit->GetTransform().Position();
+          if (std::fabs(p.x - aimX) < best) {
+            best = std::fabs(p.x - aimX);
+            from = p;
+          }
+        }
+    }
+    // both points at the same depth, so that screen pixels stand for the same distance
+    const float error = ScreenOf(*camera, Vec3(aimX, from.y, from.z)).x - ScreenOf(*camera, from).x;
     return std::clamp(error * kSteerGain, -kSteerMaxStep, kSteerMaxStep);
   }
 

@@ -49,10 +49,11 @@ void Trace::Attach(engine::World& world) {
   for (EnemyZone* zone : world.FindObjectsOfType<EnemyZone>()) {
     Detector* detector = zone->detector.Get();
     if (!detector) continue;
-    const engine::Ref<EnemyZone> ref(zone);
-    zones_.push_back({detector, detector->Detect.Subscribe([this, ref] {
-                        if (EnemyZone* z = ref.Get()) OnZone(z);
-                      })});
+    const size_t index = zones_.size();
+    zones_.push_back({zone, detector, {}});
+    zones_.back().subscription = detector->Detect.Subscribe([this, index] {
+      if (EnemyZone* z = zones_[index].zone.Get()) OnZone(z);
+    });
   }
   lastGold_ = TempSaveLoad::IsInitiated() ? TempSaveLoad::Gold() : 0;
   nlohmann::ordered_json fields{{"scene", world.Scenes().ActiveScene().Name()}, {"gold", lastGold_}};
@@ -109,9 +110,18 @@ void Trace::FlushGold() {
 }
 
 void Trace::OnZone(EnemyZone* zone) {
+  // the units of the crowd that the zone has just paired with its enemies
   int paired = 0;
   if (CharacterManager::IsInitiated())
-    for (const auto& ref : CharacterManager::Instance()->playersMoveAnigilate) paired += ref.Get() != nullptr;
+    for (const auto& ref : CharacterManager::Instance()->playersMoveAnigilate) {
+      const CharacterBase* unit = ref.Get();
+      if (!unit || unit->CharacterState() == CharacterState::Dead) continue;
+      for (const auto& enemy : zone->Enemies())
+        if (enemy.Get() && enemy.Get() == unit->Opponent()) {
+          ++paired;
+          break;
+        }
+    }
   Write("zone", {{"name", zone->GetGameObject().Name()},
                  {"enemies", zone->Enemies().size()},
                  {"z", Rounded(zone->GetTransform().Position().z)},

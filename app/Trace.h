@@ -51,6 +51,7 @@ class Trace {
   engine::World* world_ = nullptr;
   engine::Subscription death_, pickUp_, gold_;
   struct ZoneHook {
+    engine::Ref<EnemyZone> zone;
     engine::Ref<Detector> detector;
     engine::Subscription subscription;
   };

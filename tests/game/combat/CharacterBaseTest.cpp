@@ -10,6 +10,7 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "game/combat/CharacterBase.h"
+#include "game/input/InputAdapter.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/Weapon.h"
@@ -311,7 +312,9 @@ TEST_F(UnitTest, StandingCrowdFacesStraightAheadOutsideTheFight) {
     bool straightened;
   } cases[] = {{0, GameState::Run, true}, {3, GameState::Run, false}, {0, GameState::Fight, false}};
   for (const auto& c : cases) {
-    CharacterManager::SetSpeed(c.speed);
+    // the crowd's physics step sets the speed from the drive: full drive at maxSpeed 3
+    CharacterManager::Instance()->maxSpeed = 3;
+    InputAdapter::InputZ = c.speed / 3;
     GameController::SetGameState(c.phase);
     CharacterBase& unit = Spawn(0);
     unit.SetCharacterState(CharacterState::Run);
@@ -319,6 +322,7 @@ TEST_F(UnitTest, StandingCrowdFacesStraightAheadOutsideTheFight) {
     tw.Frames(2);
     EXPECT_EQ(std::abs(unit.GetTransform().LocalEulerAngles().y) < 1e-3f, c.straightened) << c.speed;
   }
+  InputAdapter::InputZ = 0;
 }
 
 TEST_F(UnitTest, FinishRaisesPlayerFinishedForPlayerUnitsOnly) {

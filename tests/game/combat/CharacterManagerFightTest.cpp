@@ -161,6 +161,7 @@ TEST_F(FightTest, TheLastDefenderDownTheCrowdBreaksTheDoorAndTheStrongestThrows)
   Load();
   StartRun();
   std::vector<CharacterBase*> p = Units(crowd().playersInGame);
+  const engine::Ref<CharacterBase> other(p[0]);  // tier 3: it may fall in the fight
   const int goldBefore = GameController::Gold();
   FinishAll();
   ASSERT_TRUE(StepUntil([&] { return crowd().enemiesOnFinishFight.empty(); }, 15));
@@ -177,9 +178,9 @@ TEST_F(FightTest, TheLastDefenderDownTheCrowdBreaksTheDoorAndTheStrongestThrows)
   CharacterBase* thrower = p[1];
   EXPECT_EQ(thrower->CharacterState(), CharacterState::Run);
   EXPECT_TRUE(thrower->rb->IsKinematic());
-  if (p[0]->CharacterState() != CharacterState::Dead) {
-    EXPECT_EQ(p[0]->CharacterState(), CharacterState::Dance);
-    EXPECT_NEAR(p[0]->GetTransform().EulerAngles().y, 180, 1e-3f);
+  if (other && other->CharacterState() != CharacterState::Dead) {
+    EXPECT_EQ(other->CharacterState(), CharacterState::Dance);
+    EXPECT_NEAR(other->GetTransform().EulerAngles().y, 180, 1e-3f);
   }
 
   ASSERT_TRUE(StepUntil([&] { return thrower->CharacterState() == CharacterState::Throw; }, 3));
@@ -219,7 +220,7 @@ TEST_F(FightTest, ABossLevelHasOnlyTheBossNoLabelAndAClosedDoor) {
   ASSERT_NE(boss, nullptr);
   EXPECT_EQ(boss->Tier(), 0) << "level 1";
   EXPECT_FLOAT_EQ(boss->Health(), 12);
-  BossHealthWidget& bar = *boss->bossHealthWidget;
+  const BossHealthWidget& bar = *boss->bossHealthWidget;
   EXPECT_FALSE(bar.GetGameObject().ActiveSelf());
   StartRun();
   FinishAll();
@@ -229,16 +230,19 @@ TEST_F(FightTest, ABossLevelHasOnlyTheBossNoLabelAndAClosedDoor) {
   EXPECT_FLOAT_EQ(bar.slider->MaxValue(), 12);
   EXPECT_EQ(bar.text->GetText(), "12");
 
-  bool labelShown = false, doorMoved = false;
-  for (int i = 0; i < 60 * 12 && Castle::Instance() && !Castle::Instance()->wasDestroyed; ++i) {
+  const engine::Ref<CharacterBase> bossRef(boss);
+  bool labelShown = false, doorMoved = false, barHiddenAtDeath = false;
+  for (int i = 0; i < 60 * 12 && !Castle::Instance()->wasDestroyed; ++i) {
+    const bool wasAlive = bossRef && bossRef->CharacterState() != CharacterState::Dead;
     tw.Frames(1);
+    if (wasAlive && bossRef->CharacterState() == CharacterState::Dead)
+      barHiddenAtDeath = !bossRef->bossHealthWidget->GetGameObject().ActiveSelf();
     labelShown |= crowd().enemyMid->GetGameObject().ActiveSelf();
     doorMoved |= !DoorAt(kClosed);
   }
+  EXPECT_TRUE(barHiddenAtDeath) << "the bar goes with the boss's last hit";
   EXPECT_FALSE(labelShown);
   EXPECT_FALSE(doorMoved);
-  EXPECT_EQ(boss->CharacterState(), CharacterState::Dead);
-  EXPECT_FALSE(bar.GetGameObject().ActiveSelf()) << "hidden when the boss dies";
   EXPECT_TRUE(Castle::Instance()->wasDestroyed);
 }
 

@@ -124,11 +124,12 @@ TEST_F(RunTest, AChainIsPickedUpSensorBySensor) {
 }
 
 TEST_F(RunTest, ASensorIgnoresUnitsOnOtherLayers) {
+  // layers that meet the sensor's layer but are not "Player"
   Load(R"({"template": "WaitingUnit", "position": [0, 0, 6]},
-          {"template": "ZoneEnemy", "name": "Dead one", "layer": "Trash", "position": [0.6, 0, 6]},
-          {"template": "ZoneEnemy", "name": "Enemy", "position": [-0.6, 0, 6]})");
+          {"template": "WaitingUnit", "name": "Obstacle one", "layer": "Obstacle", "position": [0.6, 0, 6]},
+          {"template": "WaitingUnit", "name": "Bonus one", "layer": "Bonus", "position": [-0.6, 0, 6]})");
   CharacterBase* waiting = Unit("WaitingUnit");
-  for (const char* other : {"Dead one", "Enemy"}) Unit(other)->SetCharacterState(CharacterState::Run);
+  for (const char* other : {"Obstacle one", "Bonus one"}) Unit(other)->SetCharacterState(CharacterState::Run);
   tw.Frames(3);
   EXPECT_TRUE(waiting->activatorDetector->charactersToActivate.empty());
   EXPECT_EQ(waiting->CharacterState(), CharacterState::WaitActivate);
@@ -150,10 +151,10 @@ TEST_F(RunTest, AZonePairsItsEnemiesWithTheFrontOfTheCrowdAndEachPairDiesTogethe
     for (CharacterBase* rear : Units(crowd().playersInGame)) EXPECT_GE(Z(p), Z(rear)) << "the front pairs";
   }
   const std::vector<CharacterBase*> rear = Units(crowd().playersInGame);
-  const std::vector<CharacterBase*> enemies = Units(crowd().enemiesMoveAnigilate);
+  const std::vector<engine::Ref<CharacterBase>> enemies = crowd().enemiesMoveAnigilate;
 
   ASSERT_TRUE(StepUntil([&] { return crowd().playersMoveAnigilate.empty(); }, 3));
-  for (CharacterBase* e : enemies) EXPECT_EQ(e->CharacterState(), CharacterState::Dead);
+  for (const auto& e : enemies) EXPECT_TRUE(!e || e->CharacterState() == CharacterState::Dead);
   EXPECT_TRUE(crowd().enemiesMoveAnigilate.empty());
   EXPECT_EQ(GameController::KillByLevel(), 3);
   EXPECT_EQ(GameController::Gold(), goldBefore + 3 * 50);
@@ -177,17 +178,17 @@ TEST_F(RunTest, ExtraEnemiesChaseTheRearmostAndTheLastDeathLosesOnce) {
   StartRun();
   InputAdapter::InputZ = 1;
   ASSERT_TRUE(StepUntil([&] { return !crowd().enemiesMoveAnigilate.empty(); }, 3));
-  CharacterBase* front = crowd().playersMoveAnigilate[0].Get();
-  CharacterBase* rearmost = crowd().playersMoveAnigilate[1].Get();
-  EXPECT_GE(Z(front), Z(rearmost));
+  const engine::Ref<CharacterBase> front = crowd().playersMoveAnigilate[0];
+  const engine::Ref<CharacterBase> rearmost = crowd().playersMoveAnigilate[1];
+  EXPECT_GE(Z(front.Get()), Z(rearmost.Get()));
   EXPECT_EQ(front->Opponent(), Unit("E0"));
   EXPECT_EQ(rearmost->Opponent(), Unit("E1"));
-  for (const char* extra : {"E2", "E3"}) EXPECT_EQ(Unit(extra)->Opponent(), rearmost) << extra;
+  for (const char* extra : {"E2", "E3"}) EXPECT_EQ(Unit(extra)->Opponent(), rearmost.Get()) << extra;
   EXPECT_EQ(Unit("E2")->Opponent()->Opponent(), Unit("E1")) << "one-sided";
 
   ASSERT_TRUE(StepUntil([&] { return GameController::GameState() == GameState::End; }, 4));
-  EXPECT_EQ(front->CharacterState(), CharacterState::Dead);
-  EXPECT_EQ(rearmost->CharacterState(), CharacterState::Dead);
+  EXPECT_TRUE(!front || front->CharacterState() == CharacterState::Dead);
+  EXPECT_TRUE(!rearmost || rearmost->CharacterState() == CharacterState::Dead);
   int dancing = 0;
   for (CharacterBase* e : Units(crowd().enemiesMoveAnigilate))
     if (e && e->CharacterState() != CharacterState::Dead) {

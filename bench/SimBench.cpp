@@ -1,0 +1,137 @@
+// The simulator: how many game seconds of a level it plays per wall second (the first level with a
+// new player's single unit, and the longest level with a two-unit grid), and what one frame with one
+// physics step of the run costs with 50, 200 and 1,000 running units.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Cli.h"
+#include "app/SimCommand.h"
+#include "engine/platform/SettingsCommitSystem.h"
+#include "engine/platform/StoredSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
+#include "game/GameTypes.h"
+#include "game/combat/CharacterBase.h"
+#include "game/combat/CharacterManager.h"
+#include "game/core/GameController.h"
+
+namespace {
+
+struct LevelCase {
+  const char* scene;
+  std::vector<std::pair<const char*, int>> settings;
+};
+
+const LevelCase kLevels[] = {
+    {"Level 1", {{"IsShowTerms", 1}}},
+    // the longest track: three zones and the castle, won by a tier-1 and a tier-0 unit
+    {"Level 4", {{"IsShowTerms", 1}, {"FirstLevelComplited", 1}, {"Tier 0", 1}, {"Tier 1", 0}}},
+};
+
+void BM_SimLevel(benchmark::State& state) {
+  game::RegisterGameTypes();
+  const LevelCase& level = kLevels[state.range(0)];
+  double gameSeconds = 0;
+  long long frames = 0;
+  std::string result;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto settings = engine::StoredSettings::OpenInMemory();
+    for (const auto& [key, value] : level.settings) settings->SetInt(key, value);
+    state.ResumeTiming();
+    app::SimOptions options;
+    options.scene = level.scene;
+    options.settings = settings.get();
+    const auto r = app::RunSim(options, nullptr);
+    if (!r) {
+      state.SkipWithError("the level could not be played");
+      return;
+    }
+    gameSeconds += r->gameSeconds;
+    frames += r->frames;
+    result = r->result;
+  }
+  state.SetLabel(std::string(level.scene) + ": " + result);
+  state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["frames_per_wall_s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first level with `count` units running: the starting unit and count - 1 more put into the crowd
+// in rows of seven across the track, on a track made long enough that nobody reaches the end.
+class RunningCrowd {
+ public:
+  explicit RunningCrowd(int count) : settings_(engine::StoredSettings::OpenInMemory()) {
+    settings_->SetInt("IsShowTerms", 1);
+    world_ = std::make_unique<engine::World>(engine::WorldConfig{app::AssetsDir(), 1});
+    world_->SetSettings(settings_.get());
+    world_->AddSystem<engine::SettingsCommitSystem>(*settings_);
+    engine::RenderSystem::Of(*world_).SetEnabled(false);
+    ok_ = world_->Scenes().LoadScene("Level 1");
+    if (!ok_) return;
+    if (engine::GameObject* track = world_->Find("Level/Track"))
+      track->GetTransform().SetLocalScale({1, 1, 100000});
+    if (engine::GameObject* finish = world_->Find("Level/Finish")) finish->SetActive(false);
+    Frame();  // the new player's run starts
+    for (CharacterBase* unit : world_->FindObjectsOfType<CharacterBase>())
+      if (unit->CharacterState() == CharacterState::WaitActivate) world_->Destroy(&unit->GetGameObject());
+    CharacterManager* crowd = CharacterManager::Instance();
+    const engine::Template* unitTemplate = crowd ? crowd->unitTemplate.Get() : nullptr;
+    ok_ = unitTemplate != nullptr;
+    for (int i = 1; ok_ && i < count; ++i) {
+      const engine::Vec3 at{-2.1f + 0.7f * static_cast<float>((i - 1) % 7), 0.0f,
+                            2.0f + 0.7f * static_cast<float>((i - 1) / 7)};
+      engine::GameObject* go =
+          world_->Instantiate(*unitTemplate, at, engine::Quat(1, 0, 0, 0), crowd->playersPool.Get());
+      CharacterBase* unit = go ? go->GetComponent<CharacterBase>() : nullptr;
+      if (!unit) {
+        ok_ = false;
+        break;
+      }
+      unit->SetNewTier(0, 0);
+      unit->SetCharacterState(CharacterState::Run);
+      crowd->playersInGame.emplace_back(unit);
+    }
+    for (int i = 0; i < 60; ++i) Frame();  // everybody lands and runs at full speed
+  }
+
+  bool Ok() const { return ok_ && GameController::GameState() == GameState::Run; }
+  int Running() const {
+    int n = 0;
+    for (const auto& ref : CharacterManager::Instance()->playersInGame)
+      n += ref && ref->CharacterState() == CharacterState::Run;
+    return n;
+  }
+  // One frame as long as the physics step: exactly one step, with the finger held down.
+  void Frame() {
+    world_->Input().SetPointer({360.0f, 320.0f}, true);
+    world_->Step(world_->GetTime().fixedDeltaTime);
+  }
+
+ private:
+  std::unique_ptr<engine::StoredSettings> settings_;
+  std::unique_ptr<engine::World> world_;
+  bool ok_ = false;
+};
+
+void BM_RunStep(benchmark::State& state) {
+  game::RegisterGameTypes();
+  RunningCrowd crowd(static_cast<int>(state.range(0)));
+  if (!crowd.Ok()) {
+    state.SkipWithError("the crowd could not be built");
+    return;
+  }
+  for (auto _ : state) crowd.Frame();
+  state.counters["running"] = crowd.Running();
+}
+BENCHMARK(BM_RunStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
