@@ -75,8 +75,7 @@ class PlayerBot final : public Bot {
 
  private:
   struct Cell {
-    int index;
-    int tier;
+    int tier;  // -1: empty
     Vec3 point;
   };
 
@@ -124,7 +123,7 @@ class PlayerBot final : public Bot {
       const GridCell* cell = grid->GridCells[i].Get();
       if (!cell || !cell->GetGameObject().ActiveInHierarchy()) continue;
       const CharacterBase* unit = cell->CurrentCharacterBase();
-      cells.push_back({static_cast<int>(i), unit ? unit->Tier() : -1, cell->GetPoint()});
+      cells.push_back({unit ? unit->Tier() : -1, cell->GetPoint()});
     }
     return cells;
   }

@@ -80,9 +80,10 @@ void Trace::OnDeath(CharacterBase* unit) {
   if (GameController::IsInitiated()) {
     const int kills = GameController::KillByLevel();
     if (kills != lastKills_) {
-      const int paid = GameController::KillCoinByLevel();
-      Write("kill", {{"kills", kills}, {"kill_gold", paid}});
+      const int killGold = GameController::KillCoinByLevel();
+      Write("kill", {{"kills", kills}, {"paid", killGold - lastKillGold_}});
       lastKills_ = kills;
+      lastKillGold_ = killGold;
     }
   }
   FlushGold();
@@ -98,7 +99,7 @@ void Trace::OnPickUp(CharacterBase* unit) {
 }
 
 void Trace::OnGoldChanged() {
-  pendingGold_.push_back(TempSaveLoad::Gold());
+  if (TempSaveLoad::IsInitiated()) pendingGold_.push_back(TempSaveLoad::Gold());
 }
 
 void Trace::FlushGold() {

@@ -19,10 +19,11 @@ class EnemyZone;
 namespace app {
 
 // The event trace of a simulated level: one JSON object per line for every game event, each with the
-// game time "t" and the frame. Events: "load" (gold and grid tiers as the scene starts), "phase",
-// "merge", "grid" (any other change of the grid's tiers), "pickup", "zone" (an enemy zone fired),
-// "death" (side, tier, boss), "kill" (kill gold paid), "gold" (every change of the balance), "door"
-// (the castle door broke), "win", "lose".
+// game time "t" and the frame. Events: "load" (the scene and the gold as it starts), "grid" (the
+// grid's tiers when they first show and after any change that is not a merge), "merge", "phase",
+// "pickup", "zone" (an enemy zone fired), "death" (side, tier, boss), "kill" (the kill count and the
+// gold paid for it), "gold" (every change of the balance), "door" (the castle door broke), "win",
+// "lose".
 //
 // It listens to the game's class-wide events (deaths, pick-ups, gold) and each zone's detector, and
 // watches the rest after every frame (the phase, the grid's tiers, the castle's door, the end). Attach
@@ -59,6 +60,7 @@ class Trace {
 
   int lastGold_ = 0;
   int lastKills_ = 0;
+  int lastKillGold_ = 0;
   std::vector<int> pendingGold_;  // balances raised during a frame, written after what caused them
   int lastState_ = -1;
   std::vector<int> lastTiers_;

@@ -98,8 +98,12 @@ TEST(LevelScenarioTest, ANewPlayerWinsTheFirstLevelWithTheStartingUnit) {
   EXPECT_EQ(Count(events, "kill"), r.kills);
   EXPECT_EQ(Count(events, "pickup"), r.crowdPeak - 1);
   int goldChange = 0;
-  for (const json& e : events)
+  for (const json& e : events) {
     if (e["event"] == "gold") goldChange += e["change"].get<int>();
+    if (e["event"] == "kill") {
+      EXPECT_EQ(e["paid"], 50) << "a kill at income level 0";
+    }
+  }
   EXPECT_EQ(goldChange, r.goldAfter - r.goldBefore);
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events[events.size() - 3]["event"], "door");
