@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/Type.h"
+#include "engine/ui/UiActions.h"
 #include "game/combat/ActivatorDetector.h"
 #include "game/combat/AnimationOverrideSystem.h"
 #include "game/combat/CharacterBase.h"
@@ -58,6 +59,8 @@ void RegisterGameTypes() {
   types.Register<InputSystem>("InputSystem");
   types.Register<JoystickManager>("JoystickManager");
   types.Register<MainJoystick>("MainJoystick");
+  // what interface controls in scene data may call
+  engine::UiActions::Get().Register<GameController>("ClickStartRun", &GameController::ClickStartRun);
 }
 
 }  // namespace game

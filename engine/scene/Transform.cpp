@@ -53,34 +53,30 @@ Vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (p == localPosition_) return;
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  localRotation_ = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (n == localRotation_) return;
+  localRotation_ = n;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (s == localScale_) return;
   localScale_ = s;
   MarkDirty();
 }
 
 void Transform::SetPosition(const Vec3& p) {
-  if (parent_)
-    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f));
-  else
-    localPosition_ = p;
-  MarkDirty();
+  SetLocalPosition(parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f)) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
-  if (parent_)
-    localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);
-  else
-    localRotation_ = glm::normalize(q);
-  MarkDirty();
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {

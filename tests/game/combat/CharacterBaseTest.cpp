@@ -10,13 +10,13 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "game/combat/CharacterBase.h"
-#include "game/input/InputAdapter.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/Weapon.h"
 #include "game/core/GameController.h"
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/input/InputAdapter.h"
 
 using engine::Json;
 using engine::Vec3;
