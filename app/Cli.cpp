@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -61,6 +62,16 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
       return true;
     }
   return false;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+  try {
+    size_t used = 0;
+    value = std::stod(text, &used);
+    return used == text.size() && std::isfinite(value);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool WantsHelp(const std::vector<std::string>& args) {

@@ -19,6 +19,8 @@ std::filesystem::path AssetsDir();
 std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing);
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 bool WantsHelp(const std::vector<std::string>& args);
+// A whole word that is a finite number.
+bool ParseNumber(const std::string& text, double& value);
 
 int RunValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -26,15 +26,6 @@ const char* const kRunUsage =
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
     "                 ~/.local/share/mergecrowd)\n";
 
-bool ParseNumber(const std::string& s, double& v) {
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
 }  // namespace
 
 int RunHeadlessCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {

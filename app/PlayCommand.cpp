@@ -41,16 +41,6 @@ const char* const kPlayUsage =
     "Keys: Esc quits, F11 switches full screen, F12 saves a screenshot into the profile folder, M turns\n"
     "the sound on and off. The stored settings are committed every frame and at exit.\n";
 
-bool ParseNumber(const std::string& s, double& v) {
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    return used == s.size() && std::isfinite(v);
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
 int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
