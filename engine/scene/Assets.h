@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -43,8 +44,23 @@ class Assets {
     cache_[{std::type_index(typeid(A)), std::move(name)}] = std::move(asset);
   }
 
+  // True when the asset was asked for before and could not be loaded.
+  template <class A>
+  bool HasFailed(std::string_view name) const {
+    return failed_.count({std::type_index(typeid(A)), std::string(name)}) > 0;
+  }
+
+  // Marks an asset as unusable (its data had problems that only showed when it was used).
+  template <class A>
+  void MarkFailed(std::string_view name) {
+    auto key = std::make_pair(std::type_index(typeid(A)), std::string(name));
+    cache_.erase(key);
+    failed_.insert(std::move(key));
+  }
+
   void Clear() {
     cache_.clear();
+    failed_.clear();
     json_.clear();
   }
 
@@ -52,6 +68,7 @@ class Assets {
   std::filesystem::path root_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
   std::map<std::string, std::unique_ptr<Json>> json_;
+  std::set<std::pair<std::type_index, std::string>> failed_;
 };
 
 // A reference from a field to an asset by name: "name" in data, the loaded asset in memory.
@@ -69,6 +86,7 @@ template <class A>
 std::shared_ptr<const A> Assets::Get(std::string_view name, std::vector<DataError>* errors) {
   auto key = std::make_pair(std::type_index(typeid(A)), std::string(name));
   if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<const A>(it->second);
+  if (failed_.count(key)) return nullptr;  // its problems were reported when it was first loaded
   std::vector<DataError> local;
   std::vector<DataError>& errs = errors ? *errors : local;
   std::shared_ptr<A> asset;
@@ -80,11 +98,15 @@ std::shared_ptr<const A> Assets::Get(std::string_view name, std::vector<DataErro
   } else {
     const auto file = PathOf(A::kFolder, name);
     const Json* doc = LoadJson(file, errs);
-    if (!doc) return nullptr;
-    ReadContext ctx(file.string(), errs, this);
-    asset = A::Load(std::string(name), *doc, ctx);
+    if (doc) {
+      ReadContext ctx(file.string(), errs, this);
+      asset = A::Load(std::string(name), *doc, ctx);
+    }
   }
-  if (!asset || errs.size() > before) return nullptr;
+  if (!asset || errs.size() > before) {
+    failed_.insert(key);
+    return nullptr;
+  }
   cache_[key] = asset;
   return asset;
 }
@@ -105,7 +127,9 @@ struct Codec<AssetRef<A>> {
     if (!ctx.GetAssets()) return;
     const size_t before = ctx.ErrorCount();
     v.asset = ctx.GetAssets()->template Get<A>(v.name, &ctx.Errors());
-    if (!v.asset && ctx.ErrorCount() == before)
+    if (!v.asset && ctx.ErrorCount() == before && ctx.GetAssets()->template HasFailed<A>(v.name))
+      ctx.Error(std::string("cannot load ") + A::kFolder + " asset \"" + v.name + "\" (see its first error)");
+    else if (!v.asset && ctx.ErrorCount() == before)
       ctx.Error(std::string("unknown ") + A::kFolder + " asset \"" + v.name + "\"");
     else if (!v.asset)
       ctx.Error(std::string("cannot load ") + A::kFolder + " asset \"" + v.name + "\"");

@@ -93,7 +93,10 @@ GameObject* SceneLoader::BuildInstance(World& world, const Json& desc, Transform
   if (!tmpl) {
     if (ctx.ErrorCount() == before) {
       PathScope p(ctx, "template");
-      ctx.Error("unknown template \"" + name + "\"");
+      if (world.GetAssets().HasFailed<Template>(name))
+        ctx.Error("cannot load templates asset \"" + name + "\" (see its first error)");
+      else
+        ctx.Error("unknown template \"" + name + "\"");
     }
     return nullptr;
   }
@@ -101,8 +104,11 @@ GameObject* SceneLoader::BuildInstance(World& world, const Json& desc, Transform
   ReadContext tctx(tmpl->file, ctx.Errors(), ctx.GetAssets());
   ReadContext::Scope tscope;
   tctx.SetScope(&tscope);
+  const size_t beforeBuild = ctx.ErrorCount();
   GameObject* go = BuildAny(world, tmpl->root, parent, tctx, depth + 1);
   tctx.RunFixups();
+  // a template whose data is bad is reported once; later uses only say that it cannot be loaded
+  if (ctx.ErrorCount() > beforeBuild) world.GetAssets().MarkFailed<Template>(name);
   if (!go) return nullptr;
   ApplyCommonKeys(world, desc, *go, ctx, true, depth);
   return go;

@@ -141,4 +141,17 @@ TEST_F(SceneManagerTest, UnknownSceneAndBrokenFilesFailWithoutChangingTheWorld) 
   EXPECT_NE(w().Find("a1"), nullptr);
 }
 
+TEST_F(SceneManagerTest, ABrokenTemplateIsReportedOnceHoweverOftenItIsUsed) {
+  dir.Write("templates/Broken.json", R"({"components": [{"type": "Nope"}]})");
+  const Json scene = Json::parse(R"({"objects": [{"template": "Broken"}, {"template": "Broken"}]})");
+  std::vector<DataError> errors;
+  LogCapture quiet;
+  EXPECT_EQ(tw->LoadSceneJson(scene, "Twice", LoadSceneMode::Single, &errors), nullptr);
+  int unknownType = 0;
+  for (const auto& e : errors) unknownType += e.message.find("unknown component type") != std::string::npos;
+  EXPECT_EQ(unknownType, 1);
+  EXPECT_EQ(errors.back().path, "$.objects[1].template");
+  EXPECT_NE(errors.back().message.find("cannot load templates asset \"Broken\""), std::string::npos);
+}
+
 }  // namespace
