@@ -100,7 +100,7 @@ struct ContactPair {
   bool SameKey(const ContactPair& o) const { return idA == o.idA && idB == o.idB; }
 };
 
-enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+enum class EventKind : int { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
 
 struct PendingEvent {
   EventKind kind = EventKind::TriggerEnter;

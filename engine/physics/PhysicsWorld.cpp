@@ -887,16 +887,9 @@ void PhysicsWorld::GatherContacts() {
       p.delivered = false;
       next_.push_back(p);
       PendingEvent& e = begins_.emplace_back();
-      e.kind = p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
-      e.idA = p.idA;
-      e.idB = p.idB;
-      e.a = p.a->collider;
-      e.b = p.b->collider;
-      e.bodyA = p.a->owner ? p.a->owner->rb : nullptr;
-      e.bodyB = p.b->owner ? p.b->owner->rb : nullptr;
+      FillPair(p, p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, e);
       e.velocityA = VelocityBeforeStep(*p.a);
       e.velocityB = VelocityBeforeStep(*p.b);
-      e.pointCount = 0;
       if (!p.trigger)
         for (size_t q = j; q < k; ++q) {
           const btPersistentManifold* m = current_[q].manifold;
@@ -919,17 +912,21 @@ void PhysicsWorld::GatherContacts() {
   contacts_.swap(next_);
 }
 
-void PhysicsWorld::FillExit(const ContactPair& p, PendingEvent& e) const {
-  e.kind = p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
+void PhysicsWorld::FillPair(const ContactPair& p, EventKind kind, PendingEvent& e) const {
+  e.kind = kind;
   e.idA = p.idA;
   e.idB = p.idB;
   e.a = p.a->collider;
   e.b = p.b->collider;
   e.bodyA = p.a->owner ? p.a->owner->rb : nullptr;
   e.bodyB = p.b->owner ? p.b->owner->rb : nullptr;
+  e.pointCount = 0;
+}
+
+void PhysicsWorld::FillExit(const ContactPair& p, PendingEvent& e) const {
+  FillPair(p, p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, e);
   e.velocityA = VelocityOf(*p.a);
   e.velocityB = VelocityOf(*p.b);
-  e.pointCount = 0;
 }
 
 template <class Pred>

@@ -20,6 +20,7 @@ struct ColliderRec;
 struct Bullet;
 struct ContactPair;
 struct PendingEvent;
+enum class EventKind;
 }  // namespace physics_detail
 
 // The rigid-body simulation of a World. Every fixed step it pushes transforms moved by code into the
@@ -94,6 +95,7 @@ class PhysicsWorld final : public WorldSystem {
   using ColliderRec = physics_detail::ColliderRec;
   using ContactPair = physics_detail::ContactPair;
   using PendingEvent = physics_detail::PendingEvent;
+  using EventKind = physics_detail::EventKind;
 
   void Sync(bool forQuery);
   void SyncBody(BodyRec& b, bool forQuery);
@@ -128,6 +130,8 @@ class PhysicsWorld final : public WorldSystem {
   // Removes the contacts that match pred, filling exits for those whose begin was delivered.
   template <class Pred>
   void EndContacts(Pred pred, std::vector<PendingEvent>& exits);
+  // The parts of an event that come from the pair alone (not the velocities or contact points).
+  void FillPair(const ContactPair& p, EventKind kind, PendingEvent& e) const;
   void FillExit(const ContactPair& p, PendingEvent& e) const;
   ColliderRec* ColliderOf(const void* object, int childIndex) const;
   int GroupOf(int layer) const;

@@ -219,6 +219,14 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, int64_t frame) {
   return &it->second;
 }
 
+void GlRenderer::DrawBatch(const GpuMesh& mesh, const MeshBatch& b) {
+  const Submesh& sm = b.mesh->submeshes[b.submesh];
+  api_.BindVertexArray(mesh.vao);
+  BindInstances(b.firstInstance);
+  api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                             Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+}
+
 void GlRenderer::BindInstances(uint32_t firstInstance) {
   // the mesh's vertex array is bound; point its matrix columns at this batch's range
   api_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
@@ -349,12 +357,7 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
     if (!b.castShadows || !b.mesh || b.instanceCount == 0 || b.submesh >= b.mesh->submeshes.size()) continue;
     GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
     if (!g) continue;
-    const Submesh& sm = b.mesh->submeshes[b.submesh];
-    api_.BindVertexArray(g->vao);
-    BindInstances(b.firstInstance);
-    api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                               Offset(sm.firstIndex * sizeof(uint32_t)),
-                               static_cast<GLsizei>(b.instanceCount));
+    DrawBatch(*g, b);
     ++stats_.shadowDrawCalls;
   }
   api_.Disable(GL_POLYGON_OFFSET_FILL);
@@ -420,12 +423,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
     api_.Uniform1i(uTextured, tex ? 1 : 0);
     api_.Uniform1i(uTransparent, transparent ? 1 : 0);
     api_.Uniform1i(uShadows, shadows && b.receiveShadows ? 1 : 0);
-    const Submesh& sm = b.mesh->submeshes[b.submesh];
-    api_.BindVertexArray(g->vao);
-    BindInstances(b.firstInstance);
-    api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                               Offset(sm.firstIndex * sizeof(uint32_t)),
-                               static_cast<GLsizei>(b.instanceCount));
+    DrawBatch(*g, b);
     ++stats_.meshDrawCalls;
     stats_.instances += static_cast<int>(b.instanceCount);
   }

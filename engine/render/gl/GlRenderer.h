@@ -86,6 +86,8 @@ class GlRenderer final : public IRenderer {
   void Stream(Buffer& buffer, const void* data, size_t bytes);
   GpuMesh* MeshFor(const Mesh& mesh, int64_t frame);
   void BindInstances(uint32_t firstInstance);
+  // One instanced draw of a batch's submesh (the program and its uniforms are set by the caller).
+  void DrawBatch(const GpuMesh& mesh, const MeshBatch& batch);
   bool RenderShadowMap(const RenderFrame& frame);
   void DrawMeshes(const RenderFrame& frame, bool shadows);
   void DrawParticles(const RenderFrame& frame);
