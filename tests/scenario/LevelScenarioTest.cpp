@@ -12,6 +12,7 @@
 #include "engine/platform/Profile.h"
 #include "engine/platform/StoredSettings.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace {
 

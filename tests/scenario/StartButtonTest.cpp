@@ -4,6 +4,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
+#include "support/TestPaths.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/input/InputAdapter.h"
+#include "support/TestPaths.h"
 
 using engine::Json;
 using engine::Vec3;

@@ -17,6 +17,7 @@
 #include "game/input/InputAdapter.h"
 #include "game/world/CameraController.h"
 #include "game/world/Castle.h"
+#include "support/TestPaths.h"
 
 // The smallest level for the crowd manager, on the game's own assets: progress store, game controller,
 // a bare camera controller, the crowd manager template, the merge grid, a castle and a floor. Tests set

@@ -7,6 +7,7 @@
 #include "engine/testing/TestWorld.h"
 #include "game/combat/AnimationOverrideSystem.h"
 #include "game/combat/RagdollController.h"
+#include "support/TestPaths.h"
 
 using engine::Json;
 

@@ -13,6 +13,7 @@
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
 #include "game/world/CameraController.h"
+#include "support/TestPaths.h"
 
 using engine::Json;
 using engine::Vec2;

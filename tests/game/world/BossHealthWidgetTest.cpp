@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
 #include "game/world/BossHealthWidget.h"
+#include "support/TestPaths.h"
 
 using engine::Vec3;
 

@@ -7,6 +7,7 @@
 #include "engine/routines/Scheduler.h"
 #include "engine/testing/TestWorld.h"
 #include "game/world/Castle.h"
+#include "support/TestPaths.h"
 
 using engine::Json;
 using engine::Vec3;
