@@ -31,14 +31,14 @@ int StoredInt(const std::filesystem::path& profile, const std::string& key) {
 
 TEST(SlingshotScenario, BotWinsAndAnIdlePlayerLosesEachLevel) {
   for (const char* scene : {"Slingshot 1", "Slingshot 2"}) {
-    TempDir winner;
+    test_support::TempDir winner;
     const app::SimResult won = Play(scene, "default", winner.path());
     EXPECT_EQ(won.result, "win") << scene;
     EXPECT_GE(won.kills, 7) << scene;
     EXPECT_EQ(won.goldAfter, won.goldBefore + 200 + 50 * won.kills) << scene;
     EXPECT_EQ(StoredInt(winner.path(), "LastComplitedLevel"), 1) << scene;
 
-    TempDir idle;
+    test_support::TempDir idle;
     const app::SimResult lost = Play(scene, "idle", idle.path());
     EXPECT_EQ(lost.result, "lose") << scene;
     EXPECT_EQ(lost.goldAfter, lost.goldBefore) << scene;
