@@ -1,5 +1,7 @@
 #include "app/Bot.h"
 
+#include "app/SlingBot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -55,6 +57,7 @@ class PlayerBot final : public Bot {
 
   void BeforeFrame(engine::World& world) override {
     engine::InputState& input = world.Input();
+    if (SlingBot::Plays(world)) return sling_.BeforeFrame(world);
     if (!GameController::IsInitiated()) {
       input.SetPointer(input.pointerPosition, false);
       return;
@@ -74,6 +77,7 @@ class PlayerBot final : public Bot {
   }
 
  private:
+  SlingBot sling_;  // plays slingshot scenes
   struct Cell {
     int tier;  // -1: empty
     Vec3 point;
@@ -250,16 +254,25 @@ class PlayerBot final : public Bot {
   std::vector<engine::Ref<CharacterBase>> waiting_;
 };
 
+// Never touches the screen (the level plays itself out).
+class IdleBot final : public Bot {
+ public:
+  void BeforeFrame(engine::World& world) override {
+    world.Input().SetPointer(world.Input().pointerPosition, false);
+  }
+};
+
 }  // namespace
 
 const std::vector<std::string>& BotNames() {
-  static const std::vector<std::string> names{"default", "straight"};
+  static const std::vector<std::string> names{"default", "straight", "idle"};
   return names;
 }
 
 std::unique_ptr<Bot> MakeBot(std::string_view name) {
   if (name == "default") return std::make_unique<PlayerBot>(true, true);
   if (name == "straight") return std::make_unique<PlayerBot>(false, false);
+  if (name == "idle") return std::make_unique<IdleBot>();
   return nullptr;
 }
 

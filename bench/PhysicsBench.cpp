@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Rope.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -176,6 +178,48 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
   state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
 }
 BENCHMARK(BM_PhysicsStepRatio)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A slingshot level's physics step: the band (a rope of 13 points through the pulled pocket) and
+// `range` capsules, half of them walkers and half enemies walking towards each other on a field.
+void BM_PhysicsStepSlingshot(benchmark::State& state) {
+  World world;
+  GameObject* floor = world.CreateObject("floor");
+  floor->GetTransform().SetPosition({0, -0.5f, 20});
+  floor->AddComponent<BoxCollider>()->SetSize({40, 1, 60});
+  Transform* ends[3];
+  const Vec3 at[3] = {{-1, 1.3f, 0}, {0, 1.3f, 0}, {1, 1.3f, 0}};
+  for (int i = 0; i < 3; ++i) {
+    ends[i] = &world.CreateObject("post")->GetTransform();
+    ends[i]->SetPosition(at[i]);
+  }
+  auto* rope = world.CreateObject("band")->AddComponent<Rope>();
+  rope->attachments = {ends[0], ends[1], ends[2]};
+  rope->segments = 6;
+  rope->Rebuild();
+  const int count = static_cast<int>(state.range(0));
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < count; ++i) {
+    const bool enemy = i % 2 == 1;
+    GameObject* unit = world.CreateObject(enemy ? "enemy" : "walker");
+    unit->GetTransform().SetPosition({(i / 2 % 10 - 5) * 1.5f, 0, enemy ? 30.0f + i / 20 : 8.0f + i / 20});
+    auto* capsule = unit->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(kRadius);
+    capsule->SetHeight(kHeight);
+    capsule->SetCenter({0, kHeight * 0.5f, 0});
+    auto* rb = unit->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    bodies.push_back(rb);
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    ends[1]->SetPosition({0, 1.3f, -1.5f * std::abs(std::sin(frame * 0.05f))});
+    for (size_t i = 0; i < bodies.size(); ++i)
+      bodies[i]->SetVelocity({0, bodies[i]->Velocity().y, i % 2 ? -2.0f : 2.0f});
+    world.Step(kStep);
+    ++frame;
+  }
+}
+BENCHMARK(BM_PhysicsStepSlingshot)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Rope.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/Type.h"
@@ -13,6 +14,7 @@ void RegisterPhysicsTypes() {
   r.Register<BoxCollider>("BoxCollider");
   r.Register<SphereCollider>("SphereCollider");
   r.Register<CapsuleCollider>("CapsuleCollider");
+  r.Register<Rope>("Rope");
 }
 
 }  // namespace engine
