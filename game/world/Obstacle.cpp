@@ -14,7 +14,7 @@ CharacterBase* Obstacle::PlayerUnitOf(engine::GameObject& go) {
 
 void Obstacle::Touch(engine::GameObject& other) {
   CharacterBase* unit = PlayerUnitOf(other);
-  if (!unit) return;
+  if (!unit || !IsArmed()) return;
   unit->Die();
   AfterEffect();
 }

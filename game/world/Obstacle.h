@@ -19,6 +19,8 @@ class Obstacle : public engine::Behaviour {
 
   // Called after each kill; nothing here.
   virtual void AfterEffect() {}
+  // Whether a contact kills now.
+  virtual bool IsArmed() const { return true; }
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnCollisionEnter(const engine::Collision& collision) override;

@@ -1,8 +1,14 @@
 #include "game/world/Obstacle1Time.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
+void Obstacle1Time::Awake() {
+  if (!collider) collider = GetGameObject().GetComponent<engine::Collider>();
+}
+
 void Obstacle1Time::AfterEffect() {
+  _struck = true;
   if (collider) collider->SetEnabled(false);
   StartRoutine(Strike());
 }

@@ -9,8 +9,8 @@
 // harmless from then on.
 class Obstacle1Time : public Obstacle {
  public:
-  engine::Ref<engine::Collider> collider;
-  engine::Vec3 endAngle{0.0f};  // local Euler angles after the strike
+  engine::Ref<engine::Collider> collider;  // the object's own when not set
+  engine::Vec3 endAngle{0.0f};             // local Euler angles after the strike
   float animTime = 0.0f;
 
   template <class F>
@@ -21,7 +21,12 @@ class Obstacle1Time : public Obstacle {
   }
 
   void AfterEffect() override;
+  // Contacts of the same physics step as the first kill find it struck already.
+  bool IsArmed() const override { return !_struck; }
+  // Without a collider set in the scene, the object's own.
+  void Awake() override;
 
  private:
   engine::Routine Strike();
+  bool _struck = false;
 };
