@@ -1,6 +1,5 @@
 #include "game/world/ObjectRotateControl.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 
@@ -9,8 +8,7 @@ void ObjectRotateControl::Awake() {
       GetWorld()
           .Tweens()
           .RotateLocal(GetTransform(), _rotateValue, _rotateSpeed, engine::RotateMode::LocalAdditive)
-          .SetEase(_rotateEaseType)
-          .SetTarget(&GetGameObject());
+          .SetEase(_rotateEaseType);
   if (_isLoop) _rotateSequence.SetLoops(-1, engine::LoopType::Incremental);
 }
 
