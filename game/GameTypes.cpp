@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "game/FeedbackTypes.h"
+
 #include "engine/scene/Type.h"
 #include "engine/ui/UiActions.h"
 #include "game/combat/ActivatorDetector.h"
@@ -63,6 +65,7 @@ void RegisterGameTypes() {
   Pelmora::Slingshot::RegisterSlingshotTypes();
   // what interface controls in scene data may call
   engine::UiActions::Get().Register<GameController>("ClickStartRun", &GameController::ClickStartRun);
+  RegisterFeedbackTypes();
 }
 
 }  // namespace game

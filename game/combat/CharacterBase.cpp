@@ -14,6 +14,8 @@
 #include "game/combat/Weapon.h"
 #include "game/core/GameController.h"
 #include "game/core/LayersAndTagsUtility.h"
+#include "game/settings/SoundControll.h"
+#include "game/world/VFXManager.h"
 
 namespace {
 constexpr float kLookBaseScale = 0.5f;
@@ -22,6 +24,7 @@ constexpr float kStartRunMaxDelay = 0.5f;
 constexpr float kUpdateEffectDelay = 0.5f;
 constexpr float kPopTime = 0.08f;
 constexpr float kPopGrow = 0.2f;
+constexpr float kThrowSoundDelay = 0.5f;
 
 int TableIndex(int tier) {
   return std::clamp(tier, 0, static_cast<int>(GameController::HEALTH_byTier.size()) - 1);
@@ -223,13 +226,14 @@ void CharacterBase::Jump() {
 
 void CharacterBase::Throw() {
   SetCharacterState(::CharacterState::Throw);
+  Invoke([] { Pelmora::SoundControll::PlaySound(SOUND_TYPE::ATTACK_IMPOSTOR); }, kThrowSoundDelay);
 }
 
 void CharacterBase::OnThrowEnd() {
   SetCharacterState(::CharacterState::Dance);
 }
 
-void CharacterBase::OnAttackHit(const engine::Vec3& /*position*/) {
+void CharacterBase::OnAttackHit(const engine::Vec3& position) {
   if (_characterState == ::CharacterState::Dead) return;
   if (CharacterBase* opponent = _opponent.Get()) {
     opponent->SetHealth(opponent->Health() - damage);
@@ -238,7 +242,11 @@ void CharacterBase::OnAttackHit(const engine::Vec3& /*position*/) {
     // every hit on the door takes exactly 1
     Castle::SetHealth(Castle::Health() - 1.0f);
     GameController::HapticMedium();
+  } else {
+    return;
   }
+  VFXManager::OnHit(position);
+  Pelmora::SoundControll::PlaySound(SOUND_TYPE::ATTACK_IMPOSTOR);
 }
 
 void CharacterBase::UpdateEffect() {

@@ -16,9 +16,13 @@
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/GridManager.h"
+#include "game/grid/TutorAnimation.h"
 #include "game/input/InputAdapter.h"
+#include "game/settings/SoundControll.h"
 #include "game/world/CameraController.h"
 #include "game/world/Castle.h"
+#include "game/world/EmojiManager.h"
+#include "game/world/VFXManager.h"
 
 using engine::Vec3;
 
@@ -31,6 +35,7 @@ constexpr int kMinCastleEnemies = 2;
 constexpr float kDoorOpenWait = 1.0f;
 constexpr float kWinWait = 3.0f;
 constexpr float kEnemyMidStepRate = 4.0f;
+constexpr float kWinEffectGap = 0.2f;
 const Vec3 kFacingCamera{0.0f, 180.0f, 0.0f};
 
 // Exists and is not dead.
@@ -250,10 +255,14 @@ void CharacterManager::RunStep(float dt) {
   _speed = InputAdapter::InputZ * maxSpeed;
   _speedK = maxSpeed != 0.0f ? _speed / maxSpeed : 0.0f;
   // the move hint of the tutorial keys off this
-  if (_speedK != 0.0f)
+  if (_speedK != 0.0f) {
     inactiveTime = 0.0f;
-  else
+    if (TutorAnimation::IsMoveTutor()) TutorAnimation::StopMoveTutor();
+  } else {
     inactiveTime += dt;
+    if (inactiveTime >= inactiveTimeForTutor && !TutorAnimation::IsMoveTutor())
+      TutorAnimation::StartMoveTutor();
+  }
 
   for (size_t i = playersInGame.size(); i-- > 0;) {
     CharacterBase* unit = playersInGame[i].Get();
@@ -350,9 +359,11 @@ void CharacterManager::OnNeedMoveXAction(float neededDX) {
 
 void CharacterManager::OnPlayerActivate(CharacterBase* unit) {
   if (!unit) return;
+  EmojiManager::OnPlayerRescue(&unit->GetTransform());
   playersInGame.emplace_back(unit);
   GameController::HapticLight();
   unit->GetTransform().SetParent(playersPool.Get(), true);
+  Pelmora::SoundControll::PlaySound(SOUND_TYPE::NEW_IMPOSTOR);
 }
 
 void CharacterManager::EnemyZoneActivate(EnemyZone* zone) {
@@ -389,12 +400,18 @@ void CharacterManager::EnemyZoneActivate(EnemyZone* zone) {
 }
 
 void CharacterManager::OnPlayerReachFight(CharacterBase* unit) {
+  // a dead unit never finishes, and a unit finishes once
+  if (!Alive(unit) || GameController::GameState() != GameState::Run) return;
+  for (const auto& ref : playersFight)
+    if (ref.Get() == unit) return;
   playersFight.emplace_back(unit);
   CheckAllInFight();
 }
 
 void CharacterManager::CheckAllInFight() {
-  if (playersFight.size() == playersInGame.size()) StartRoutine(StartFightRoutine());
+  if (_fightStarted || playersFight.empty() || playersFight.size() != playersInGame.size()) return;
+  _fightStarted = true;
+  StartRoutine(StartFightRoutine());
 }
 
 void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
@@ -403,15 +420,22 @@ void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
   if (GameController::GameState() == GameState::Run) {
     if (!unit->IsPlayer) {
       RemoveFirst(enemiesMoveAnigilate, unit);
+      VFXManager::OnDeathEnemy(unit->GetTransform().Position());
       if (GameController* game = GameController::Instance()) game->OnEnemyDeath();
       return;
     }
+    Pelmora::SoundControll::PlaySound(SOUND_TYPE::DEATH);
+    VFXManager::OnDeathPlayer(unit->GetTransform().Position());
     RemoveFirst(playersInGame, unit);
     RemoveFirst(playersMoveAnigilate, unit);
+    RemoveFirst(playersFight, unit);
+    EmojiManager::OnPlayerDeath(&unit->GetTransform());
     if (CountAlive(playersInGame) + CountAlive(playersMoveAnigilate) == 0) {
       LoseLogic();
       return;
     }
+    // the last unit still running died while all others had finished: the fight starts now
+    CheckAllInFight();
     CameraController* camera = CameraController::Instance();
     if (!camera) return;
     engine::Transform* followed = camera->FollowObject.Get();
@@ -424,6 +448,7 @@ void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
   }
 
   if (!unit->IsPlayer) {
+    VFXManager::OnDeathEnemy(unit->GetTransform().Position());
     RemoveFirst(enemiesOnFinishFight, unit);
     if (GameController* game = GameController::Instance()) game->OnEnemyDeath();
     if (CountAlive(enemiesOnFinishFight) > 0) {
@@ -437,7 +462,9 @@ void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
       if (CharacterBase* p = ref.Get()) p->CastleRef = castle;
     return;
   }
+  VFXManager::OnDeathPlayer(unit->GetTransform().Position());
   RemoveFirst(playersFight, unit);
+  EmojiManager::OnPlayerDeath(&unit->GetTransform());
   if (CountAlive(playersFight) > 0) {
     for (size_t i = 0; i < enemiesOnFinishFight.size(); ++i) ReCheckOpponents(enemiesOnFinishFight[i].Get());
     return;
@@ -640,7 +667,14 @@ engine::Routine CharacterManager::OnWinRoutine() {
     thrower->GetTransform().SetPosition(throwAt->Position());
   thrower->GetTransform().SetEulerAngles(kFacingCamera);
   thrower->Throw();
+  EmojiManager::OnPlayerReachFinish(&thrower->GetTransform());
   co_await engine::WaitSeconds{kWinWait};
 
   if (GameController* game = GameController::Instance()) game->Win();
+  engine::Transform* spots = Castle::VfxPointParent();
+  for (int i = 0; spots && i < spots->ChildCount(); ++i) {
+    if (i > 0) co_await engine::WaitSeconds{kWinEffectGap};
+    spots = Castle::VfxPointParent();
+    if (spots && i < spots->ChildCount()) VFXManager::OnWin(spots->GetChild(i)->Position());
+  }
 }

@@ -225,6 +225,7 @@ class CharacterManager : public BehaviourSingleton<CharacterManager> {
 
   float _speed = 0.0f;
   float _speedK = 0.0f;
+  bool _fightStarted = false;
   int _minTier = 0;
   int _maxTier = 0;
   engine::Subscription _onMoveX, _onActivate, _onFinish, _onDeath;

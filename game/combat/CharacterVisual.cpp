@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
+#include "game/world/VFXManager.h"
 
 void CharacterVisual::Paint(const engine::AssetRef<engine::Material>& material) {
   for (auto& r : Renderers) {
@@ -43,6 +44,13 @@ void CharacterVisual::Animation_ThrowEnd() {
   if (CharacterBase) CharacterBase->OnThrowEnd();
 }
 
+void CharacterVisual::Animation_Step() {
+  if (mustStepfVFX) return;
+  engine::Vec3 at = stepEffectPoint ? stepEffectPoint->Position() : GetTransform().Position();
+  if (CharacterBase && CharacterBase->rb) at += CharacterBase->rb->Velocity() * particleStepOffsetK;
+  VFXManager::OnStep(at);
+}
+
 void CharacterVisual::OnEnable() {
   if (!animator) animator = GetGameObject().GetComponent<engine::Animator>();
   engine::Animator* a = animator.Get();
@@ -53,6 +61,7 @@ void CharacterVisual::OnEnable() {
   _subscriptions[2] = a->AddEventHandler(EVENT_PreThrow, [this] { Animation_PreThrow(); });
   _subscriptions[3] = a->AddEventHandler(EVENT_Throw, [this] { Animation_Throw(); });
   _subscriptions[4] = a->AddEventHandler(EVENT_ThrowEnd, [this] { Animation_ThrowEnd(); });
+  _subscriptions[5] = a->AddEventHandler(EVENT_Step, [this] { Animation_Step(); });
 }
 
 void CharacterVisual::OnDisable() {

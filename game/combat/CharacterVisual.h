@@ -20,6 +20,7 @@ class CharacterVisual : public engine::Behaviour {
   static constexpr const char* EVENT_PreThrow = "Animation_PreThrow";
   static constexpr const char* EVENT_Throw = "Animation_Throw";
   static constexpr const char* EVENT_ThrowEnd = "Animation_ThrowEnd";
+  static constexpr const char* EVENT_Step = "Animation_Step";
   // Angular velocity of a thrown object, radians per second.
   static constexpr engine::Vec3 kThrowSpin{-10.0f, 0.0f, 0.0f};
 
@@ -64,11 +65,12 @@ class CharacterVisual : public engine::Behaviour {
   void Animation_PreThrow();
   void Animation_Throw();
   void Animation_ThrowEnd();
+  void Animation_Step();
 
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   engine::Ref<engine::Animator> _subscribedTo;
-  engine::Subscription _subscriptions[5];
+  engine::Subscription _subscriptions[6];
 };

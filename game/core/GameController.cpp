@@ -5,6 +5,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/combat/CharacterManager.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/grid/TutorAnimation.h"
 #include "game/world/CameraController.h"
 
 namespace {
@@ -97,7 +98,7 @@ void GameController::Start() {
   if (isSlingController) return;
   SetGameState(::GameState::Grid);
   if (CharacterManager* crowd = CharacterManager::Instance()) crowd->Initiate();
-  if (!TempSaveLoad::FirstLevelComplited()) StartRunForced();
+  if (TutorAnimation::ShowLessonsOnLevelStart()) StartRunForced();
 }
 
 void GameController::SwitchStartRunObjects() {
@@ -135,6 +136,9 @@ void GameController::CheckNewTier(int tier) {
 }
 
 void GameController::Win() {
+  // a level ends once: a second Win or Lose of the same scene pays and counts nothing
+  if (_levelEnded) return;
+  _levelEnded = true;
   SetGameState(::GameState::End);
   TempSaveLoad::SetLastComplitedLevel(TempSaveLoad::LastComplitedLevel() + 1);
   if (auto* h = Haptics()) h->Success();
@@ -147,6 +151,8 @@ void GameController::Win() {
 }
 
 void GameController::Lose() {
+  if (_levelEnded) return;
+  _levelEnded = true;
   SetGameState(::GameState::End);
   if (auto* h = Haptics()) h->Failure();
 }

@@ -87,4 +87,5 @@ class GameController : public BehaviourSingleton<GameController> {
 
  private:
   void SwitchStartRunObjects();
+  bool _levelEnded = false;
 };

@@ -8,7 +8,9 @@
 #include "game/combat/CharacterManager.h"
 #include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/settings/SoundControll.h"
 #include "game/world/CameraController.h"
+#include "game/world/VFXManager.h"
 
 bool GridManager::UpdateGridUnderMouse() {
   engine::GameObject* obj = CameraController::GetObjectUnderMouse(gridCellLayerMask);
@@ -98,8 +100,10 @@ void GridManager::Drop() {
         TempSaveLoad::SetMergeTutorComplited(true);
         GetWorld().Destroy(&carried->GetGameObject());
         standing->SetNewTier(tier + 1, -1);
+        VFXManager::OnMerge(standing->GetTransform().Position());
         GameController::HapticLight();
         if (GameController* game = GameController::Instance()) game->CheckNewTier(tier + 1);
+        Pelmora::SoundControll::PlaySound(SOUND_TYPE::MERGE);
         ChangeTiers();
         target->SetCurrentGridState(GridState::Common);
       } else {

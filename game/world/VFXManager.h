@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Transform.h"
+#include "game/core/BehaviourSingleton.h"
+
+// Spawns the short particle effects of the level at world positions, under one pool object. Every
+// spawned copy is removed once its effect has played out; looping effects after kLoopingLifetime.
+class VFXManager : public BehaviourSingleton<VFXManager> {
+ public:
+  static constexpr float kLoopingLifetime = 5.0f;
+
+  std::vector<engine::AssetRef<engine::Template>> hitEffects;
+  engine::AssetRef<engine::Template> stepEffect;
+  engine::AssetRef<engine::Template> deathPlayerEffect;
+  engine::AssetRef<engine::Template> deathEnemyEffect;
+  engine::AssetRef<engine::Template> winEffect;
+  engine::AssetRef<engine::Template> mergeEffect;
+  engine::Ref<engine::Transform> _VFXPool;
+
+  template <class F>
+  static void Describe(F& f) {
+    BehaviourSingleton::Describe(f);
+    f.Field("hitEffects", &VFXManager::hitEffects);
+    f.Field("stepEffect", &VFXManager::stepEffect);
+    f.Field("deathPlayerEffect", &VFXManager::deathPlayerEffect);
+    f.Field("deathEnemyEffect", &VFXManager::deathEnemyEffect);
+    f.Field("winEffect", &VFXManager::winEffect);
+    f.Field("mergeEffect", &VFXManager::mergeEffect);
+    f.Field("_VFXPool", &VFXManager::_VFXPool);
+  }
+
+  // The parent of every spawned effect: a root object "VFXPool", made on first use.
+  engine::Transform* VFXPool();
+
+  // Each spawns its effect at a world position (nothing without a registered manager or template).
+  static void OnMerge(const engine::Vec3& position);
+  static void OnStep(const engine::Vec3& position);
+  // A random one of hitEffects; none while the list is empty.
+  static void OnHit(const engine::Vec3& position);
+  static void OnWin(const engine::Vec3& position);
+  static void OnDeathPlayer(const engine::Vec3& position);
+  static void OnDeathEnemy(const engine::Vec3& position);
+
+  // The copy made (null when nothing was spawned).
+  engine::GameObject* Spawn(const engine::AssetRef<engine::Template>& effect, const engine::Vec3& position);
+};
