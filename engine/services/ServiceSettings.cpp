@@ -164,7 +164,10 @@ void ServiceSettings::ApplyEnvironment(const EnvLookup& env, const std::string& 
     if (!raw) continue;
     std::visit(
         [&](auto member) {
-          if (!ParseEnvValue(raw, this->*member))
+          auto parsed = this->*member;  // a bad value leaves the setting as it was
+          if (ParseEnvValue(raw, parsed))
+            this->*member = parsed;
+          else
             errors.push_back({origin, var, std::string("expected ") + TypeWord(info.member)});
         },
         info.member);
