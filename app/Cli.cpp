@@ -22,6 +22,8 @@ const char* const kUsage =
     "  sim       play a level headless with a bot and print the outcome\n"
     "  validate  check the asset files (all, or the named files)\n"
     "  prefs     list, read and write the stored settings of a profile\n"
+    "  events    show or clear the event outbox of a profile\n"
+    "  collector receive event uploads on a local port and write them as JSON lines\n"
     "\n"
     "`mergecrowd COMMAND --help` describes a command. Exit codes: 0 success, 2 bad usage or bad data,\n"
     "1 anything else.\n";
@@ -96,6 +98,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "run") return RunHeadlessCommand(rest, out, err);
   if (command == "sim") return RunSimCommand(rest, out, err);
   if (command == "play") return RunPlayCommand(rest, out, err);
+  if (command == "events") return RunEventsCommand(rest, out, err);
+  if (command == "collector") return RunCollectorCommand(rest, out, err);
   err << "mergecrowd: unknown command '" << command << "'\n\n" << kUsage;
   return 2;
 }

@@ -24,5 +24,7 @@ bool ParseNumber(const std::string& text, double& value);
 
 int RunValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunEventsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCollectorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app

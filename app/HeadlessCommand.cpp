@@ -3,6 +3,7 @@
 
 #include "app/Cli.h"
 #include "app/MainLoop.h"
+#include "app/ServicesSetup.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
@@ -61,8 +62,10 @@ int RunHeadlessCommand(const std::vector<std::string>& argsIn, std::ostream& out
     err << "run: " << error << "\n";
     return 1;
   }
+  std::unique_ptr<engine::Services> services;  // outlives the world
   engine::World world(engine::WorldConfig{AssetsDir(), static_cast<uint64_t>(seedValue)});
   world.SetSettings(settings.get());
+  services = StartServices(world, *settings, profileDir, engine::AdViewer::Watch, false);
   world.AddSystem<engine::SettingsCommitSystem>(*settings);
 
   const auto& build = world.GetProject().BuildList();

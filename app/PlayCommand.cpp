@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Cli.h"
+#include "app/ServicesSetup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -98,8 +99,10 @@ int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, st
   const uint64_t seedBits =
       seed ? static_cast<uint64_t>(seedValue)
            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  std::unique_ptr<engine::Services> services;  // outlives the world
   engine::World world(engine::WorldConfig{AssetsDir(), seedBits});
   world.SetSettings(settings.get());
+  services = StartServices(world, *settings, profileDir, engine::AdViewer::Person, true);
   world.AddSystem<engine::SettingsCommitSystem>(*settings);
 
   const auto& build = world.GetProject().BuildList();

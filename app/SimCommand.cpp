@@ -1,5 +1,7 @@
 #include "app/SimCommand.h"
 
+#include "app/ServicesSetup.h"
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -145,6 +147,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     settings = ownSettings.get();
   }
 
+  std::unique_ptr<engine::Services> services;  // outlives the world
   SimResult result;
   result.scene = options.scene;
   result.result = "timeout";
@@ -152,6 +155,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     engine::World world(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
     world.SetSettings(settings);
+    services = StartServices(world, *settings, options.profileDir);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libglm-dev nlohmann-json3-dev libsqlite3-dev libbullet-dev libcurl4-openssl-dev
+  libglm-dev nlohmann-json3-dev libsqlite3-dev libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
 )
