@@ -20,6 +20,7 @@
 #include "game/input/InputSystem.h"
 #include "game/input/JoystickManager.h"
 #include "game/input/MainJoystick.h"
+#include "game/levels/GenericLoopTypes.h"
 #include "game/world/BossHealthWidget.h"
 #include "game/world/CamFocusPoint.h"
 #include "game/world/CameraConstantWidth.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
   types.Register<InputSystem>("InputSystem");
   types.Register<JoystickManager>("JoystickManager");
   types.Register<MainJoystick>("MainJoystick");
+  RegisterGenericLoopTypes();
   // what interface controls in scene data may call
   engine::UiActions::Get().Register<GameController>("ClickStartRun", &GameController::ClickStartRun);
 }
