@@ -23,37 +23,46 @@ void SceneLevelsProvider::Reload() {
   loading_ = StartRoutine(LoadRoutine(-1, loading_));
 }
 
+void SceneLevelsProvider::StartFade(bool in) {
+  fadeDone_ = false;
+  MenuUI* menu = MenuUI::Instance();
+  if (!menu) {
+    fadeDone_ = true;
+    return;
+  }
+  engine::Ref<SceneLevelsProvider> self = this;
+  auto done = [self] {
+    if (SceneLevelsProvider* p = self.Get()) p->fadeDone_ = true;
+  };
+  if (in)
+    menu->BlackScreenFadeIn(done);
+  else
+    menu->BlackScreenFadeOut(done);
+}
+
 engine::Routine SceneLevelsProvider::LoadRoutine(int buildIndex, engine::RoutineHandle previous) {
   co_await previous;
-  auto fade = [](bool in) {
-    auto done = std::make_shared<bool>(false);
-    if (MenuUI* menu = MenuUI::Instance()) {
-      auto cb = [done] { *done = true; };
-      if (in)
-        menu->BlackScreenFadeIn(cb);
-      else
-        menu->BlackScreenFadeOut(cb);
-    } else {
-      *done = true;
-    }
-    return done;
-  };
-  const auto opaque = fade(true);
-  co_await engine::WaitUntil{[opaque] { return *opaque; }};
+  StartFade(true);
+  engine::WaitUntil opaque{[this] { return fadeDone_; }};
+  co_await opaque;
   engine::SceneManager& scenes = GetWorld().Scenes();
   if (currentScene > 0) {
-    if (engine::Scene* old = scenes.GetSceneByBuildIndex(currentScene))
-      if (auto op = scenes.UnloadSceneAsync(*old)) co_await op;
+    engine::Scene* old = scenes.GetSceneByBuildIndex(currentScene);
+    std::shared_ptr<engine::AsyncOperation> unload = old ? scenes.UnloadSceneAsync(*old) : nullptr;
+    co_await unload;
   }
   if (buildIndex >= 0) currentScene = buildIndex;
-  if (auto op = scenes.LoadSceneAsync(currentScene, engine::LoadSceneMode::Additive)) {
-    co_await op;
+  std::shared_ptr<engine::AsyncOperation> load =
+      scenes.LoadSceneAsync(currentScene, engine::LoadSceneMode::Additive);
+  if (load) {
+    co_await load;
     if (activateNewScene && scenes.SceneCount() > 1)
       if (engine::Scene* s = scenes.GetSceneAt(1)) scenes.SetActiveScene(*s);
   } else {
     engine::Log::Error("SceneLevelsProvider: build scene " + std::to_string(currentScene) +
                        " cannot be loaded");
   }
-  const auto clear = fade(false);
-  co_await engine::WaitUntil{[clear] { return *clear; }};
+  StartFade(false);
+  engine::WaitUntil clear{[this] { return fadeDone_; }};
+  co_await clear;
 }

@@ -31,5 +31,7 @@ class SceneLevelsProvider : public engine::Behaviour, public ILevelProvider {
 
  private:
   engine::Routine LoadRoutine(int buildIndex, engine::RoutineHandle previous);
+  void StartFade(bool in);
   engine::RoutineHandle loading_;
+  bool fadeDone_ = false;
 };
