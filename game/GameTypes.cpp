@@ -23,6 +23,7 @@
 #include "game/input/JoystickManager.h"
 #include "game/input/MainJoystick.h"
 #include "game/slingshot/SlingshotTypes.h"
+#include "game/levels/GenericLoopTypes.h"
 #include "game/world/BossHealthWidget.h"
 #include "game/world/CamFocusPoint.h"
 #include "game/world/CameraConstantWidth.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
   types.Register<JoystickManager>("JoystickManager");
   types.Register<MainJoystick>("MainJoystick");
   Pelmora::Slingshot::RegisterSlingshotTypes();
+  RegisterGenericLoopTypes();
   // what interface controls in scene data may call
   engine::UiActions::Get().Register<GameController>("ClickStartRun", &GameController::ClickStartRun);
   RegisterFeedbackTypes();
