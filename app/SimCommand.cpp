@@ -17,9 +17,8 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
-#include "game/world/Castle.h"
+#include "game/flow/GameController.h"
 
 namespace app {
 
@@ -44,17 +43,8 @@ const char* const kSimUsage =
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
 
-bool Alive(const CharacterBase* unit) {
-  return unit && unit->CharacterState() != CharacterState::Dead;
-}
-
-int CountAlive(const std::vector<engine::Ref<CharacterBase>>& list) {
-  int n = 0;
-  for (const auto& ref : list) n += Alive(ref.Get());
-  return n;
-}
-
-// Reads the level's course after every frame: when the run starts, the crowd's size, the end.
+// Reads the level's course after every frame as the game reports it: when the run starts, the crowd's
+// size, and the end of the level.
 class Referee {
  public:
   // True once the level is decided.
@@ -74,23 +64,21 @@ class Referee {
     } else {
       r.unitsLeft = onTrack;
     }
-    if (GameController::WinCoin() > 0) {
-      r.result = "win";
-      return true;
-    }
-    const bool doorBroken = Castle::IsInitiated() && Castle::Instance()->wasDestroyed;
-    if (state == GameState::End && !doorBroken) {
-      r.result = "lose";
-      return true;
+    switch (GameController::Result()) {
+      case LevelResult::Win:
+        r.result = "win";
+        return true;
+      case LevelResult::Lose:
+        r.result = "lose";
+        return true;
+      case LevelResult::None:
+        return false;
     }
     return false;
   }
 
  private:
-  static int OnTrack(const CharacterManager* crowd) {
-    if (!crowd) return 0;
-    return CountAlive(crowd->playersInGame) + CountAlive(crowd->playersMoveAnigilate);
-  }
+  static int OnTrack(const CharacterManager* crowd) { return crowd ? crowd->CrowdOnTrack() : 0; }
 
   bool runStarted_ = false;
 };

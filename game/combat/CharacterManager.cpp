@@ -10,64 +10,31 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/combat/CharacterVisual.h"
+#include "game/combat/CrowdRules.h"
 #include "game/combat/EnemyZone.h"
 #include "game/core/F.h"
-#include "game/core/GameController.h"
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
 #include "game/input/InputAdapter.h"
 #include "game/world/CameraController.h"
 #include "game/world/Castle.h"
+#include "game/world/CastleRules.h"
 
 using engine::Vec3;
 
 namespace {
 
-constexpr float kNeverChosen = 99999.0f;
-constexpr float kEnemyFightTimeBase = 1.5f;
-constexpr float kEnemyFightTimePerUnit = 0.125f;
-constexpr int kMinCastleEnemies = 2;
 constexpr float kDoorOpenWait = 1.0f;
 constexpr float kWinWait = 3.0f;
 constexpr float kEnemyMidStepRate = 4.0f;
 const Vec3 kFacingCamera{0.0f, 180.0f, 0.0f};
 
-// Exists and is not dead.
-bool Alive(const CharacterBase* unit) {
-  return unit && unit->CharacterState() != CharacterState::Dead;
-}
-
-// Removes the first entry that refers to the unit.
-void RemoveFirst(std::vector<engine::Ref<CharacterBase>>& list, const CharacterBase* unit) {
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (it->Get() == unit) {
-      list.erase(it);
-      return;
-    }
-}
-
-size_t CountAlive(const std::vector<engine::Ref<CharacterBase>>& list) {
-  size_t n = 0;
-  for (const auto& u : list) n += Alive(u.Get());
-  return n;
-}
-
-// The nearest living unit of the list (the first on equal distances; from 99999 on nothing), or null.
-CharacterBase* Nearest(const Vec3& from, const std::vector<engine::Ref<CharacterBase>>& list) {
-  CharacterBase* best = nullptr;
-  float bestDistance = kNeverChosen;
-  for (const auto& ref : list) {
-    CharacterBase* c = ref.Get();
-    if (!Alive(c)) continue;
-    const float d = glm::distance(from, c->GetTransform().Position());
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = c;
-    }
-  }
-  return best;
-}
+using CrowdRules::CountAlive;
+using CrowdRules::Nearest;
+using CrowdRules::RemoveFirst;
+constexpr auto Alive = CrowdRules::IsAlive;
 
 GridCell* CellAt(GridManager* grid, int i) {
   if (!grid || i < 0 || i >= static_cast<int>(grid->GridCells.size())) return nullptr;
@@ -107,13 +74,12 @@ int CharacterManager::StartCount() const {
   return static_cast<int>(std::count_if(tiers.begin(), tiers.end(), [](int t) { return t >= 0; }));
 }
 
+int CharacterManager::CrowdOnTrack() const {
+  return static_cast<int>(CountAlive(playersInGame) + CountAlive(playersMoveAnigilate));
+}
+
 int CharacterManager::ImproovedTier(int largestTier) {
-  if (largestTier <= 1) return 2;
-  if (largestTier <= 4) return 3;
-  if (largestTier == 5) return 4;
-  if (largestTier <= 7) return 5;
-  if (largestTier == 8) return -1;
-  return 5;
+  return CrowdRules::ImproovedTier(largestTier);
 }
 
 void CharacterManager::Initiate() {
@@ -357,32 +323,28 @@ void CharacterManager::OnPlayerActivate(CharacterBase* unit) {
 
 void CharacterManager::EnemyZoneActivate(EnemyZone* zone) {
   if (!zone) return;
-  auto byZ = [](const CharacterBase* a, const CharacterBase* b) {
-    return a->GetTransform().Position().z < b->GetTransform().Position().z;
-  };
-  _sortedPlayers.clear();
+  _zonePlayers.clear();
+  _playerDepths.clear();
   for (const auto& ref : playersInGame)
-    if (Alive(ref.Get())) _sortedPlayers.push_back(ref.Get());
-  _sortedEnemies.clear();
+    if (CharacterBase* unit = ref.Get(); Alive(unit)) {
+      _zonePlayers.push_back(unit);
+      _playerDepths.push_back(unit->GetTransform().Position().z);
+    }
+  _zoneEnemies.clear();
+  _enemyDepths.clear();
   for (const auto& ref : zone->Enemies())
-    if (Alive(ref.Get())) _sortedEnemies.push_back(ref.Get());
-  if (_sortedPlayers.empty()) return;
-  std::stable_sort(_sortedPlayers.begin(), _sortedPlayers.end(), byZ);
-  std::stable_sort(_sortedEnemies.begin(), _sortedEnemies.end(), byZ);
-
-  const size_t players = _sortedPlayers.size();
-  for (size_t k = 0; k < _sortedEnemies.size(); ++k) {
-    CharacterBase* enemy = _sortedEnemies[k];
-    if (k < players) {
-      // the k-th unit from the front meets the k-th nearest enemy
-      CharacterBase* player = _sortedPlayers[players - 1 - k];
+    if (CharacterBase* enemy = ref.Get(); Alive(enemy)) {
+      _zoneEnemies.push_back(enemy);
+      _enemyDepths.push_back(enemy->GetTransform().Position().z);
+    }
+  for (const CrowdRules::ZoneMatch& match : CrowdRules::PairZone(_playerDepths, _enemyDepths)) {
+    CharacterBase* enemy = _zoneEnemies[match.enemy];
+    CharacterBase* player = _zonePlayers[match.player];
+    enemy->SetOpponent(player);
+    if (match.annihilates) {
       player->SetOpponent(enemy);
-      enemy->SetOpponent(player);
       RemoveFirst(playersInGame, player);
       playersMoveAnigilate.emplace_back(player);
-    } else {
-      // the rest chase the rearmost unit
-      enemy->SetOpponent(_sortedPlayers.front());
     }
     enemiesMoveAnigilate.emplace_back(enemy);
   }
@@ -408,7 +370,7 @@ void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
     }
     RemoveFirst(playersInGame, unit);
     RemoveFirst(playersMoveAnigilate, unit);
-    if (CountAlive(playersInGame) + CountAlive(playersMoveAnigilate) == 0) {
+    if (CrowdOnTrack() == 0) {
       LoseLogic();
       return;
     }
@@ -465,10 +427,8 @@ engine::Routine CharacterManager::StartFightRoutine() {
   for (auto& ref : playersFight)
     if (CharacterBase* unit = ref.Get(); unit && unit->rb) unit->rb->SetVelocity(Vec3(0.0f));
 
-  const int start = StartCount();
-  int n = start + (static_cast<int>(playersInGame.size()) - start) / 2;
-  n = std::max(n, kMinCastleEnemies);
-  const float fightTime = static_cast<float>(n) * kEnemyFightTimePerUnit + kEnemyFightTimeBase;
+  const int n = CastleRules::DefenderCount(StartCount(), static_cast<int>(playersInGame.size()));
+  const float fightTime = CastleRules::FightTime(n);
 
   SpawnEnemies(enemiesCount <= 0 ? n : enemiesCount);
   ReCheckOpponents(nullptr);
@@ -519,8 +479,7 @@ void CharacterManager::SpawnEnemies(int enemyCount) {
   const int enemyLayer = LayersAndTagsUtility::Enemy();
   engine::Random& random = GetWorld().GetRandom();
   for (int i = 0; i < enemyCount; ++i) {
-    const Vec3 at = origin + Vec3((static_cast<float>(i % 2) - 0.5f) * enemiesStartOffset, 0.0f,
-                                  static_cast<float>(i / 2) * enemiesStartOffset);
+    const Vec3 at = origin + CastleRules::DefenderOffset(i, enemiesStartOffset);
     engine::GameObject* go = GetWorld().Instantiate(*tmpl, at, facingCrowd, enemiesPool.Get());
     CharacterBase* enemy = go ? go->GetComponent<CharacterBase>() : nullptr;
     if (!enemy) {

@@ -1,4 +1,4 @@
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 
 #include <algorithm>
 
@@ -75,6 +75,11 @@ int GameController::WinCoin() {
   return self ? self->winByLevel : 0;
 }
 
+LevelResult GameController::Result() {
+  GameController* self = Instance();
+  return self ? self->result : LevelResult::None;
+}
+
 int GameController::GelTierForBoss() {
   return std::min(CharacterManager::MAX_Tier(), CurrentLevelNumber() / 10);
 }
@@ -136,6 +141,7 @@ void GameController::CheckNewTier(int tier) {
 
 void GameController::Win() {
   SetGameState(::GameState::End);
+  result = LevelResult::Win;
   TempSaveLoad::SetLastComplitedLevel(TempSaveLoad::LastComplitedLevel() + 1);
   if (auto* h = Haptics()) h->Success();
   const int reward = REWARD_Win1 + REWARD_WinK * LevelUpgradeGold();
@@ -148,6 +154,7 @@ void GameController::Win() {
 
 void GameController::Lose() {
   SetGameState(::GameState::End);
+  result = LevelResult::Lose;
   if (auto* h = Haptics()) h->Failure();
 }
 
