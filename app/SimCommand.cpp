@@ -83,14 +83,6 @@ class Referee {
   bool runStarted_ = false;
 };
 
-bool ParseSeed(const std::string& s, uint64_t& v) {
-  if (s.empty() || s.size() > 19) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  v = std::stoull(s);
-  return true;
-}
-
 std::string BotList() {
   std::string list;
   for (const std::string& name : BotNames()) list += (list.empty() ? "" : ", ") + name;
@@ -173,31 +165,32 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   return result;
 }
 
-int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed =
+      ParseOptions(args, {{"--scene"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}}, error);
+  if (parsed && parsed->help) {
     out << kSimUsage;
     return 0;
   }
-  bool missing = false;
-  const auto scene = TakeOption(args, "--scene", missing);
-  const auto seed = TakeOption(args, "--seed", missing);
-  const auto bot = TakeOption(args, "--bot", missing);
-  const auto trace = TakeOption(args, "--trace", missing);
-  const auto profile = TakeOption(args, "--profile", missing);
-  if (missing || !args.empty()) {
-    err << "sim: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
-        << kSimUsage;
+  if (parsed && !parsed->words.empty()) error = "unexpected argument '" + parsed->words.front() + "'";
+  if (!parsed || !parsed->words.empty()) {
+    err << "sim: " << error << "\n" << kSimUsage;
     return 2;
   }
+  const auto scene = parsed->Value("--scene");
+  const auto seed = parsed->Value("--seed");
+  const auto bot = parsed->Value("--bot");
+  const auto trace = parsed->Value("--trace");
+  const auto profile = parsed->Value("--profile");
   if (!scene) {
     err << "sim: name the level to play with --scene NAME\n" << kSimUsage;
     return 2;
   }
   SimOptions options;
   options.scene = *scene;
-  if (seed && !ParseSeed(*seed, options.seed)) {
-    err << "sim: --seed takes a whole number, not '" << *seed << "'\n";
+  if (seed && !ParseWholeNumber(*seed, options.seed)) {
+    err << "sim: --seed takes a whole number from 0 to 18446744073709551615, not '" << *seed << "'\n";
     return 2;
   }
   if (bot) options.bot = *bot;
