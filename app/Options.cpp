@@ -13,7 +13,7 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
 }
 
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
-                                          std::initializer_list<OptionSpec> specs, std::string& error) {
+                                          std::initializer_list<OptionDecl> declared, std::string& error) {
   ParsedOptions parsed;
   for (const std::string& a : args) {
     if (a == "--") break;
@@ -35,14 +35,14 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
     }
     const size_t equals = a.find('=');
     const std::string name = a.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs)
-      if (s.name == name) spec = &s;
-    if (!spec) {
+    const OptionDecl* decl = nullptr;
+    for (const OptionDecl& s : declared)
+      if (s.name == name) decl = &s;
+    if (!decl) {
       error = "unexpected argument '" + a + "'";
       return std::nullopt;
     }
-    if (!spec->takesValue) {
+    if (!decl->takesValue) {
       if (equals != std::string::npos) {
         error = name + " takes no value";
         return std::nullopt;

@@ -12,7 +12,7 @@
 namespace app {
 
 // One option of a command: "--name VALUE" (or "--name=VALUE") when it takes a value, else a flag "--name".
-struct OptionSpec {
+struct OptionDecl {
   std::string name;
   bool takesValue = true;
 };
@@ -33,7 +33,7 @@ struct ParsedOptions {
 // declared, a value option without its value or given twice is an error: nullopt, with `error` saying
 // which ("unexpected argument '--x'", "--scene needs a value", "--seed is given twice").
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
-                                          std::initializer_list<OptionSpec> specs, std::string& error);
+                                          std::initializer_list<OptionDecl> declared, std::string& error);
 
 // Numbers of the command line, read the same way by every command: the whole text, no blanks, no sign
 // before a whole number, decimal digits only.
