@@ -12,8 +12,10 @@
 #include "engine/scene/World.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
+#include "game/combat/CrowdRules.h"
+#include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
+#include "game/grid/GridRules.h"
 
 namespace app {
 
@@ -42,10 +44,6 @@ constexpr float kTrackSlack = 0.5f;
 Vec2 ScreenOf(const engine::Camera& camera, const Vec3& point) {
   const Vec3 s = camera.WorldToScreenPoint(point);
   return {s.x, s.y};
-}
-
-bool Alive(const CharacterBase* unit) {
-  return unit && unit->CharacterState() != CharacterState::Dead;
 }
 
 // Plays a level the way a player would: merges equal tiers on the grid, starts the run, holds the
@@ -149,7 +147,7 @@ class PlayerBot final : public Bot {
       if (cells[i].tier < 0 || cells[i].tier >= maxTier) continue;
       if (best[0] && cells[i].tier >= best[0]->tier) continue;
       for (size_t j = i + 1; j < cells.size(); ++j)
-        if (cells[j].tier == cells[i].tier) {
+        if (GridRules::CanMerge(cells[j].tier, cells[i].tier, maxTier)) {
           best[0] = &cells[i];
           best[1] = &cells[j];
         }
@@ -206,7 +204,7 @@ class PlayerBot final : public Bot {
     Vec3 centre(0.0f);
     int count = 0;
     for (const auto& ref : crowd->playersInGame)
-      if (const CharacterBase* unit = ref.Get(); Alive(unit)) {
+      if (const CharacterBase* unit = ref.Get(); CrowdRules::IsAlive(unit)) {
         centre += unit->GetTransform().Position();
         ++count;
       }
@@ -228,7 +226,7 @@ class PlayerBot final : public Bot {
       aimX = std::clamp(target->GetTransform().Position().x, -limit, limit);
       float best = std::numeric_limits<float>::infinity();
       for (const auto& ref : crowd->playersInGame)
-        if (const CharacterBase* unit = ref.Get(); Alive(unit)) {
+        if (const CharacterBase* unit = ref.Get(); CrowdRules::IsAlive(unit)) {
           const Vec3 p = unit->GetTransform().Position();
           if (std::fabs(p.x - aimX) < best) {
             best = std::fabs(p.x - aimX);

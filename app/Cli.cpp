@@ -1,6 +1,5 @@
 #include "app/Cli.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -32,54 +31,6 @@ const char* const kUsage =
 std::filesystem::path AssetsDir() {
   if (const char* env = std::getenv("MERGECROWD_ASSETS"); env && *env) return env;
   return MC_DEFAULT_ASSETS_DIR;
-}
-
-std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name,
-                                      bool& missing) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == name) {
-      if (i + 1 >= args.size()) {
-        missing = true;
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-        return std::nullopt;
-      }
-      std::string v = args[i + 1];
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                 args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-      return v;
-    }
-    if (args[i].rfind(name + "=", 0) == 0) {
-      std::string v = args[i].substr(name.size() + 1);
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return v;
-    }
-  }
-  return std::nullopt;
-}
-
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i] == name) {
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
-    }
-  return false;
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-  try {
-    size_t used = 0;
-    value = std::stod(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (...) {
-    return false;
-  }
-}
-
-bool WantsHelp(const std::vector<std::string>& args) {
-  for (const auto& a : args)
-    if (a == "--help" || a == "-h") return true;
-  return false;
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/Options.h"
 
 namespace app {
 
@@ -14,13 +15,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 // The assets folder: $MERGECROWD_ASSETS, else the folder the build was made from.
 std::filesystem::path AssetsDir();
-
-// Takes "--name VALUE" out of args; nullopt when absent. Sets missing when the value is missing.
-std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name, bool& missing);
-bool TakeFlag(std::vector<std::string>& args, const std::string& name);
-bool WantsHelp(const std::vector<std::string>& args);
-// A whole word that is a finite number.
-bool ParseNumber(const std::string& text, double& value);
 
 int RunValidateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
+#include "app/Options.h"
 
 namespace app {
 
@@ -30,22 +31,22 @@ void StopOnSignal(int) {
 
 }  // namespace
 
-int RunCollectorCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunCollectorCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed = ParseOptions(args, {{"--port"}, {"--host"}, {"--out"}}, error);
+  if (parsed && parsed->help) {
     out << kCollectorUsage;
     return 0;
   }
-  bool missing = false;
-  const auto portText = TakeOption(args, "--port", missing);
-  const auto host = TakeOption(args, "--host", missing).value_or("127.0.0.1");
-  const auto outFile = TakeOption(args, "--out", missing);
-  double port = -1;
-  if (missing || !args.empty() || !portText || !ParseNumber(*portText, port) || port < 0 || port > 65535 ||
-      port != static_cast<int>(port)) {
-    err << "collector: " << (args.empty() ? "expected --port N (0 to 65535)" : "unexpected " + args[0])
-        << "\n"
-        << kCollectorUsage;
+  if (parsed && !parsed->words.empty()) error = "unexpected argument '" + parsed->words[0] + "'";
+  const auto portText = parsed ? parsed->Value("--port") : std::nullopt;
+  const std::string host = parsed ? parsed->Value("--host").value_or("127.0.0.1") : "";
+  const auto outFile = parsed ? parsed->Value("--out") : std::nullopt;
+  uint64_t port = 0;
+  if (error.empty() && (!portText || !ParseWholeNumber(*portText, 0, 65535, port)))
+    error = "expected --port N (0 to 65535)";
+  if (!error.empty()) {
+    err << "collector: " << error << "\n" << kCollectorUsage;
     return 2;
   }
   std::ofstream file;

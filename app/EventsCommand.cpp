@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
+#include "app/Options.h"
 #include "engine/platform/Profile.h"
 #include "engine/services/EventOutbox.h"
 
@@ -38,19 +39,21 @@ std::string ValueText(const engine::EventValue& v) {
 
 }  // namespace
 
-int RunEventsCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunEventsCommand(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed = ParseOptions(argv, {{"--profile"}, {"--json", false}}, error);
+  if (parsed && parsed->help) {
     out << kEventsUsage;
     return 0;
   }
-  bool missing = false;
-  const auto profile = TakeOption(args, "--profile", missing);
-  const bool json = TakeFlag(args, "--json");
-  if (missing || args.size() != 1 || (json && args[0] != "list") ||
-      (args[0] != "list" && args[0] != "count" && args[0] != "clear")) {
-    err << "events: " << (missing ? "--profile needs a folder" : "expected one of list, count, clear") << "\n"
-        << kEventsUsage;
+  const std::vector<std::string> args = parsed ? parsed->words : std::vector<std::string>{};
+  const auto profile = parsed ? parsed->Value("--profile") : std::nullopt;
+  const bool json = parsed && parsed->Flag("--json");
+  if (parsed && (args.size() != 1 || (json && args[0] != "list") ||
+                 (args[0] != "list" && args[0] != "count" && args[0] != "clear")))
+    error = "expected one of list, count, clear";
+  if (!error.empty()) {
+    err << "events: " << error << "\n" << kEventsUsage;
     return 2;
   }
   const auto dir = profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();

@@ -29,41 +29,45 @@ const char* const kRunUsage =
 
 }  // namespace
 
-int RunHeadlessCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed = ParseOptions(
+      args, {{"--scene"}, {"--seconds"}, {"--seed"}, {"--profile"}, {"--realtime", false}}, error);
+  if (parsed && parsed->help) {
     out << kRunUsage;
     return 0;
   }
-  bool missing = false;
-  const auto scene = TakeOption(args, "--scene", missing);
-  const auto seconds = TakeOption(args, "--seconds", missing);
-  const auto seed = TakeOption(args, "--seed", missing);
-  const auto profile = TakeOption(args, "--profile", missing);
-  const bool realTime = TakeFlag(args, "--realtime");
-  if (missing || !args.empty()) {
-    err << "run: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
-        << kRunUsage;
+  if (parsed && !parsed->words.empty()) error = "unexpected argument '" + parsed->words.front() + "'";
+  if (!parsed || !parsed->words.empty()) {
+    err << "run: " << error << "\n" << kRunUsage;
     return 2;
   }
-  double secondsValue = 10, seedValue = 1;
-  if ((seconds && (!ParseNumber(*seconds, secondsValue) || secondsValue <= 0)) ||
-      (seed && (!ParseNumber(*seed, seedValue) || seedValue < 0))) {
-    err << "run: --seconds takes a positive number and --seed a whole number\n";
+  const auto scene = parsed->Value("--scene");
+  const auto seconds = parsed->Value("--seconds");
+  const auto seed = parsed->Value("--seed");
+  const auto profile = parsed->Value("--profile");
+  const bool realTime = parsed->Flag("--realtime");
+  double secondsValue = 10;
+  uint64_t seedValue = 1;
+  if (seconds && (!ParseNumber(*seconds, secondsValue) || secondsValue <= 0)) {
+    err << "run: --seconds takes a positive number, not '" << *seconds << "'\n";
+    return 2;
+  }
+  if (seed && !ParseWholeNumber(*seed, seedValue)) {
+    err << "run: --seed takes a whole number from 0 to 18446744073709551615, not '" << *seed << "'\n";
     return 2;
   }
 
   game::RegisterGameTypes();
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
-  std::string error;
   auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
   if (!settings) {
     err << "run: " << error << "\n";
     return 1;
   }
   std::unique_ptr<engine::Services> services;  // outlives the world
-  engine::World world(engine::WorldConfig{AssetsDir(), static_cast<uint64_t>(seedValue)});
+  engine::World world(engine::WorldConfig{AssetsDir(), seedValue});
   world.SetSettings(settings.get());
   services = StartServices(world, *settings, profileDir, engine::AdViewer::Watch, false);
   world.AddSystem<engine::SettingsCommitSystem>(*settings);

@@ -6,6 +6,7 @@
 
 #include "app/Cli.h"
 #include "app/MainLoop.h"
+#include "app/Options.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
@@ -168,33 +169,29 @@ int RunHubSim(const HubSimOptions& options, std::ostream& out, std::ostream& err
   return wins >= options.levels ? 0 : 1;
 }
 
-int RunHubSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunHubSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed = ParseOptions(args, {{"--scene"}, {"--seed"}, {"--levels"}, {"--profile"}}, error);
+  if (parsed && parsed->help) {
     out << kHubUsage;
     return 0;
   }
-  bool missing = false;
-  TakeOption(args, "--scene", missing);
-  const auto seed = TakeOption(args, "--seed", missing);
-  const auto levels = TakeOption(args, "--levels", missing);
-  const auto profile = TakeOption(args, "--profile", missing);
-  if (missing || !args.empty()) {
-    err << "sim: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
-        << kHubUsage;
+  if (parsed && !parsed->words.empty()) error = "unexpected argument '" + parsed->words[0] + "'";
+  if (!error.empty()) {
+    err << "sim: " << error << "\n" << kHubUsage;
     return 2;
   }
+  const auto seed = parsed->Value("--seed");
+  const auto levels = parsed->Value("--levels");
+  const auto profile = parsed->Value("--profile");
   HubSimOptions options;
-  double v = 0;
-  if (seed) {
-    if (!ParseNumber(*seed, v) || v < 0 || v != static_cast<double>(static_cast<uint64_t>(v))) {
-      err << "sim: --seed takes a whole number, not '" << *seed << "'\n";
-      return 2;
-    }
-    options.seed = static_cast<uint64_t>(v);
+  if (seed && !ParseWholeNumber(*seed, options.seed)) {
+    err << "sim: --seed takes a whole number, not '" << *seed << "'\n";
+    return 2;
   }
+  uint64_t v = 0;
   if (levels) {
-    if (!ParseNumber(*levels, v) || v < 1 || v > 10000 || v != static_cast<double>(static_cast<int>(v))) {
+    if (!ParseWholeNumber(*levels, 1, 10000, v)) {
       err << "sim: --levels takes a whole number from 1 to 10000, not '" << *levels << "'\n";
       return 2;
     }

@@ -44,28 +44,32 @@ const char* const kPlayUsage =
 
 }  // namespace
 
-int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed = ParseOptions(
+      args,
+      {{"--scene"}, {"--width"}, {"--height"}, {"--profile"}, {"--screenshot"}, {"--after"}, {"--seed"}},
+      error);
+  if (parsed && parsed->help) {
     out << kPlayUsage;
     return 0;
   }
-  bool missing = false;
-  const auto scene = TakeOption(args, "--scene", missing);
-  const auto width = TakeOption(args, "--width", missing);
-  const auto height = TakeOption(args, "--height", missing);
-  const auto profile = TakeOption(args, "--profile", missing);
-  const auto screenshot = TakeOption(args, "--screenshot", missing);
-  const auto after = TakeOption(args, "--after", missing);
-  const auto seed = TakeOption(args, "--seed", missing);
-  if (missing || !args.empty()) {
-    err << "play: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
-        << kPlayUsage;
+  if (parsed && !parsed->words.empty()) error = "unexpected argument '" + parsed->words.front() + "'";
+  if (!parsed || !parsed->words.empty()) {
+    err << "play: " << error << "\n" << kPlayUsage;
     return 2;
   }
-  double w = 0, h = 0, afterSeconds = 1, seedValue = 0;
-  if ((width && (!ParseNumber(*width, w) || w < 16 || w > 16384 || w != std::floor(w))) ||
-      (height && (!ParseNumber(*height, h) || h < 16 || h > 16384 || h != std::floor(h)))) {
+  const auto scene = parsed->Value("--scene");
+  const auto width = parsed->Value("--width");
+  const auto height = parsed->Value("--height");
+  const auto profile = parsed->Value("--profile");
+  const auto screenshot = parsed->Value("--screenshot");
+  const auto after = parsed->Value("--after");
+  const auto seed = parsed->Value("--seed");
+  uint64_t w = 0, h = 0, seedValue = 0;
+  double afterSeconds = 1;
+  if ((width && !ParseWholeNumber(*width, 16, 16384, w)) ||
+      (height && !ParseWholeNumber(*height, 16, 16384, h))) {
     err << "play: --width and --height take whole numbers of pixels from 16 to 16384\n";
     return 2;
   }
@@ -77,8 +81,8 @@ int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, st
     err << "play: --after goes with --screenshot FILE\n";
     return 2;
   }
-  if (seed && (!ParseNumber(*seed, seedValue) || seedValue < 0 || seedValue != std::floor(seedValue))) {
-    err << "play: --seed takes a whole number\n";
+  if (seed && !ParseWholeNumber(*seed, seedValue)) {
+    err << "play: --seed takes a whole number from 0 to 18446744073709551615, not '" << *seed << "'\n";
     return 2;
   }
 
@@ -90,15 +94,13 @@ int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, st
   game::RegisterGameTypes();
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
-  std::string error;
   auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
   if (!settings) {
     err << "play: " << error << "\n";
     return 1;
   }
   const uint64_t seedBits =
-      seed ? static_cast<uint64_t>(seedValue)
-           : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+      seed ? seedValue : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   std::unique_ptr<engine::Services> services;  // outlives the world
   engine::World world(engine::WorldConfig{AssetsDir(), seedBits});
   world.SetSettings(settings.get());

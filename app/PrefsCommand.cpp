@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/Options.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/StoredSettings.h"
 
@@ -64,46 +65,25 @@ const char* Article(Type type) {
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  // Help wins wherever it appears among the options.
-  for (const std::string& a : args) {
-    if (a == "--") break;
-    if (a == "-h" || a == "--help") {
-      PrintUsage(out);
-      return 0;
-    }
+  std::string error;
+  const auto parsed =
+      ParseOptions(args, {{"--profile"}, {"--int", false}, {"--float", false}, {"--string", false}}, error);
+  if (!parsed) return BadUsage(err, error);
+  if (parsed->help) {
+    PrintUsage(out);
+    return 0;
   }
-
   std::optional<fs::path> profile;
-  std::optional<Type> typeFlag;
-  std::vector<std::string_view> words;
-  bool optionsDone = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    if (optionsDone || a.size() < 2 || a.substr(0, 2) != "--") {
-      words.push_back(a);  // single-dash words such as "-5" are values
-      continue;
-    }
-    if (a == "--") {
-      optionsDone = true;
-    } else if (a == "--profile" || a.substr(0, 10) == "--profile=") {
-      std::string_view dir;
-      if (a == "--profile") {
-        if (i + 1 >= args.size()) return BadUsage(err, "--profile needs a folder");
-        dir = args[++i];
-      } else {
-        dir = a.substr(10);
-      }
-      if (dir.empty()) return BadUsage(err, "--profile needs a folder");
-      profile = fs::path(dir);
-    } else if (std::optional<Type> t = StoredSettings::ParseTypeName(a.substr(2))) {
-      if (typeFlag && *typeFlag != *t)
-        return BadUsage(err, "give at most one of --int, --float and --string");
-      typeFlag = t;
-    } else {
-      return BadUsage(err, "unknown option " + std::string(a));
-    }
+  if (const auto dir = parsed->Value("--profile")) {
+    if (dir->empty()) return BadUsage(err, "--profile needs a folder");
+    profile = fs::path(*dir);
   }
-
+  std::optional<Type> typeFlag;
+  for (const std::string& flag : parsed->flags) {
+    if (typeFlag) return BadUsage(err, "give at most one of --int, --float and --string");
+    typeFlag = StoredSettings::ParseTypeName(std::string_view(flag).substr(2));
+  }
+  const std::vector<std::string>& words = parsed->words;
   if (words.empty()) return BadUsage(err, "missing command (list, get, set or delete)");
   const std::string_view command = words[0];
   struct Shape {
@@ -137,7 +117,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 1;
   }
 
-  std::string error;
+  error.clear();
   std::unique_ptr<StoredSettings> store = StoredSettings::Open(file, &error);
   if (!store) {
     err << "mergecrowd prefs: " << error << "\n";

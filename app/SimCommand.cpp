@@ -20,9 +20,8 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
-#include "game/world/Castle.h"
+#include "game/flow/GameController.h"
 
 namespace app {
 
@@ -48,17 +47,8 @@ const char* const kSimUsage =
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
 
-bool Alive(const CharacterBase* unit) {
-  return unit && unit->CharacterState() != CharacterState::Dead;
-}
-
-int CountAlive(const std::vector<engine::Ref<CharacterBase>>& list) {
-  int n = 0;
-  for (const auto& ref : list) n += Alive(ref.Get());
-  return n;
-}
-
-// Reads the level's course after every frame: when the run starts, the crowd's size, the end.
+// Reads the level's course after every frame as the game reports it: when the run starts, the crowd's
+// size, and the end of the level.
 class Referee {
  public:
   // True once the level is decided.
@@ -78,34 +68,24 @@ class Referee {
     } else {
       r.unitsLeft = onTrack;
     }
-    if (GameController::WinCoin() > 0) {
-      r.result = "win";
-      return true;
-    }
-    const bool doorBroken = Castle::IsInitiated() && Castle::Instance()->wasDestroyed;
-    if (state == GameState::End && !doorBroken) {
-      r.result = "lose";
-      return true;
+    switch (GameController::Result()) {
+      case LevelResult::Win:
+        r.result = "win";
+        return true;
+      case LevelResult::Lose:
+        r.result = "lose";
+        return true;
+      case LevelResult::None:
+        return false;
     }
     return false;
   }
 
  private:
-  static int OnTrack(const CharacterManager* crowd) {
-    if (!crowd) return 0;
-    return CountAlive(crowd->playersInGame) + CountAlive(crowd->playersMoveAnigilate);
-  }
+  static int OnTrack(const CharacterManager* crowd) { return crowd ? crowd->CrowdOnTrack() : 0; }
 
   bool runStarted_ = false;
 };
-
-bool ParseSeed(const std::string& s, uint64_t& v) {
-  if (s.empty() || s.size() > 19) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  v = std::stoull(s);
-  return true;
-}
 
 std::string BotList() {
   std::string list;
@@ -191,32 +171,33 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   return result;
 }
 
-int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  if (IsHubSim(argsIn)) return RunHubSimCommand(argsIn, out, err);
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (IsHubSim(args)) return RunHubSimCommand(args, out, err);
+  std::string error;
+  const auto parsed =
+      ParseOptions(args, {{"--scene"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}}, error);
+  if (parsed && parsed->help) {
     out << kSimUsage;
     return 0;
   }
-  bool missing = false;
-  const auto scene = TakeOption(args, "--scene", missing);
-  const auto seed = TakeOption(args, "--seed", missing);
-  const auto bot = TakeOption(args, "--bot", missing);
-  const auto trace = TakeOption(args, "--trace", missing);
-  const auto profile = TakeOption(args, "--profile", missing);
-  if (missing || !args.empty()) {
-    err << "sim: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
-        << kSimUsage;
+  if (parsed && !parsed->words.empty()) error = "unexpected argument '" + parsed->words.front() + "'";
+  if (!parsed || !parsed->words.empty()) {
+    err << "sim: " << error << "\n" << kSimUsage;
     return 2;
   }
+  const auto scene = parsed->Value("--scene");
+  const auto seed = parsed->Value("--seed");
+  const auto bot = parsed->Value("--bot");
+  const auto trace = parsed->Value("--trace");
+  const auto profile = parsed->Value("--profile");
   if (!scene) {
     err << "sim: name the level to play with --scene NAME\n" << kSimUsage;
     return 2;
   }
   SimOptions options;
   options.scene = *scene;
-  if (seed && !ParseSeed(*seed, options.seed)) {
-    err << "sim: --seed takes a whole number, not '" << *seed << "'\n";
+  if (seed && !ParseWholeNumber(*seed, options.seed)) {
+    err << "sim: --seed takes a whole number from 0 to 18446744073709551615, not '" << *seed << "'\n";
     return 2;
   }
   if (bot) options.bot = *bot;

@@ -7,10 +7,11 @@
 #include "engine/scene/World.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
+#include "game/combat/CrowdRules.h"
 #include "game/combat/Detector.h"
 #include "game/combat/EnemyZone.h"
-#include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
 #include "game/world/Castle.h"
 
 namespace app {
@@ -116,7 +117,7 @@ void Trace::OnZone(EnemyZone* zone) {
   if (CharacterManager::IsInitiated())
     for (const auto& ref : CharacterManager::Instance()->playersMoveAnigilate) {
       const CharacterBase* unit = ref.Get();
-      if (!unit || unit->CharacterState() == CharacterState::Dead) continue;
+      if (!CrowdRules::IsAlive(unit)) continue;
       for (const auto& enemy : zone->Enemies())
         if (enemy.Get() && enemy.Get() == unit->Opponent()) {
           ++paired;
@@ -160,12 +161,13 @@ void Trace::AfterFrame() {
     Write("door");
   }
   if (!ended_) {
-    if (GameController::WinCoin() > 0) {
+    const LevelResult result = GameController::Result();
+    if (result == LevelResult::Win) {
       ended_ = true;
       Write("win", {{"level", TempSaveLoad::LastComplitedLevel()},
                     {"kills", GameController::KillByLevel()},
                     {"gold_by_level", GameController::GoldByLevel()}});
-    } else if (state == GameState::End && !doorBroken_) {
+    } else if (result == LevelResult::Lose) {
       ended_ = true;
       Write("lose",
             {{"kills", GameController::KillByLevel()}, {"gold_by_level", GameController::GoldByLevel()}});

@@ -19,22 +19,18 @@ const char* const kValidateUsage =
 }
 
 int RunValidateCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+  std::string error;
+  const auto parsed = ParseOptions(argsIn, {{"--assets"}}, error);
+  if (parsed && parsed->help) {
     out << kValidateUsage;
     return 0;
   }
-  bool missing = false;
-  const auto assetsOpt = TakeOption(args, "--assets", missing);
-  if (missing) {
-    err << "validate: --assets needs a folder\n" << kValidateUsage;
+  if (!parsed) {
+    err << "validate: " << error << "\n" << kValidateUsage;
     return 2;
   }
-  for (const auto& a : args)
-    if (a.rfind("--", 0) == 0) {
-      err << "validate: unknown option " << a << "\n" << kValidateUsage;
-      return 2;
-    }
+  const auto assetsOpt = parsed->Value("--assets");
+  const std::vector<std::string>& args = parsed->words;
   game::RegisterGameTypes();
   const std::filesystem::path assets = assetsOpt ? std::filesystem::path(*assetsOpt) : AssetsDir();
   std::vector<engine::DataError> errors;

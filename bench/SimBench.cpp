@@ -18,7 +18,7 @@
 #include "game/GameTypes.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 
 namespace {
 

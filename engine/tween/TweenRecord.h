@@ -93,4 +93,21 @@ struct TweenRecord {
   bool Endless() const { return loops < 0; }
 };
 
+// Shared by the tween manager's sources.
+// Counts nested calls that may raise callbacks, so that nothing frees records under them.
+class Busy {
+ public:
+  explicit Busy(int& depth) : depth_(depth) { ++depth_; }
+  ~Busy() { --depth_; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  int& depth_;
+};
+
+inline Vec3 Xyz(const Vec4& v) {
+  return Vec3(v.x, v.y, v.z);
+}
+
 }  // namespace engine::detail

@@ -12,8 +12,8 @@
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/Weapon.h"
-#include "game/core/GameController.h"
 #include "game/core/LayersAndTagsUtility.h"
+#include "game/flow/GameController.h"
 #include "game/settings/SoundControll.h"
 #include "game/world/VFXManager.h"
 
@@ -27,7 +27,7 @@ constexpr float kPopGrow = 0.2f;
 constexpr float kThrowSoundDelay = 0.5f;
 
 int TableIndex(int tier) {
-  return std::clamp(tier, 0, static_cast<int>(GameController::HEALTH_byTier.size()) - 1);
+  return std::clamp(tier, 0, static_cast<int>(Economy::HEALTH_byTier.size()) - 1);
 }
 }  // namespace
 
@@ -164,8 +164,8 @@ void CharacterBase::SetNewTier(int tier, int weaponTier) {
   CharacterVisual->CharacterBase = this;
 
   const int row = TableIndex(Tier());
-  SetHealth(static_cast<float>(GameController::HEALTH_byTier[static_cast<size_t>(row)]));
-  damage = static_cast<float>(GameController::DAMAGE_byTier[static_cast<size_t>(row)]);
+  SetHealth(static_cast<float>(Economy::HEALTH_byTier[static_cast<size_t>(row)]));
+  damage = static_cast<float>(Economy::DAMAGE_byTier[static_cast<size_t>(row)]);
   if (IsPlayerByGrid) damage += 0.5f * static_cast<float>(GameController::LevelUpgradeWeapon());
   if (IsBoss) {
     CharacterVisual->Paint(CharacterManager::EnemyMat());

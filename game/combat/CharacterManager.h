@@ -170,6 +170,8 @@ class CharacterManager : public BehaviourSingleton<CharacterManager> {
   int MinTier() const { return _minTier; }
   int MaxTier() const { return _maxTier; }
   int GetCharacterOnGridCount() const { return static_cast<int>(tiersIntNumber.size()); }
+  // Living units of the crowd on the track: running, or on their way to an enemy of a zone.
+  int CrowdOnTrack() const;
   // The tier of the improved unit offered when the largest tier created so far is `largestTier`; -1
   // when none is offered.
   static int ImproovedTier(int largestTier);
@@ -230,5 +232,6 @@ class CharacterManager : public BehaviourSingleton<CharacterManager> {
   int _maxTier = 0;
   engine::Subscription _onMoveX, _onActivate, _onFinish, _onDeath;
   // reused by EnemyZoneActivate
-  std::vector<CharacterBase*> _sortedPlayers, _sortedEnemies;
+  std::vector<CharacterBase*> _zonePlayers, _zoneEnemies;
+  std::vector<float> _playerDepths, _enemyDepths;
 };

@@ -6,8 +6,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
+#include "game/grid/GridRules.h"
 #include "game/settings/SoundControll.h"
 #include "game/world/CameraController.h"
 #include "game/world/VFXManager.h"
@@ -68,11 +69,12 @@ void GridManager::Lift(GridCell& cell) {
   translateFrom = &cell;
 
   const int tier = characterTranslate->Tier();
-  if (tier == CharacterManager::MAX_Tier()) return;
+  const int maxTier = CharacterManager::MAX_Tier();
   for (const auto& ref : GridCells) {
     GridCell* other = ref.Get();
     const CharacterBase* unit = other ? other->CurrentCharacterBase() : nullptr;
-    if (unit && unit->Tier() == tier) other->SetCurrentGridState(GridState::Recommended);
+    if (unit && GridRules::CanMerge(tier, unit->Tier(), maxTier))
+      other->SetCurrentGridState(GridState::Recommended);
   }
 }
 
@@ -93,10 +95,11 @@ void GridManager::Drop() {
   GridCell* target = GridUnderMouseBuffer.Get();
   if (carried) {
     const float startY = carried->StartY();
-    if (overCell && target) {
-      CharacterBase* standing = target->CurrentCharacterBase();
-      const int tier = carried->Tier();
-      if (standing && standing->Tier() == tier && tier != CharacterManager::MAX_Tier()) {
+    CharacterBase* standing = overCell && target ? target->CurrentCharacterBase() : nullptr;
+    const int tier = carried->Tier();
+    switch (GridRules::DecideDrop(overCell && target, tier, standing ? standing->Tier() : -1,
+                                  CharacterManager::MAX_Tier())) {
+      case GridRules::DropAction::Merge:
         TempSaveLoad::SetMergeTutorComplited(true);
         GetWorld().Destroy(&carried->GetGameObject());
         standing->SetNewTier(tier + 1, -1);
@@ -106,7 +109,9 @@ void GridManager::Drop() {
         Pelmora::SoundControll::PlaySound(SOUND_TYPE::MERGE);
         ChangeTiers();
         target->SetCurrentGridState(GridState::Common);
-      } else {
+        break;
+      case GridRules::DropAction::Swap:
+      case GridRules::DropAction::Move:
         if (standing && from) {
           PutAt(*standing, *from, startY);
           from->SetCurrentCharacterBase(standing);
@@ -115,10 +120,13 @@ void GridManager::Drop() {
         PutAt(*carried, *target, startY);
         ChangeTiers();
         target->SetCurrentGridState(GridState::Common);
-      }
-    } else if (from) {
-      PutAt(*carried, *from, startY);
-      from->SetCurrentCharacterBase(carried);
+        break;
+      case GridRules::DropAction::Return:
+        if (from) {
+          PutAt(*carried, *from, startY);
+          from->SetCurrentCharacterBase(carried);
+        }
+        break;
     }
   }
   characterTranslate = nullptr;

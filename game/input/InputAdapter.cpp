@@ -2,8 +2,8 @@
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
 
 void InputAdapter::Update() {
   engine::World& world = GetWorld();

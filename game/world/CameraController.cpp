@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/world/Castle.h"
 
 using engine::Vec3;

@@ -3,7 +3,7 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "support/TestPaths.h"
 
 namespace {

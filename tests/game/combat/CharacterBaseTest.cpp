@@ -13,9 +13,9 @@
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/Weapon.h"
-#include "game/core/GameController.h"
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
 #include "game/input/InputAdapter.h"
 #include "support/TestPaths.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/input/InputAdapter.h"
 
 using engine::Json;

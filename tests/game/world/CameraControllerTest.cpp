@@ -3,7 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/routines/Scheduler.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/world/CameraConstantWidth.h"
 #include "game/world/CameraController.h"
 #include "game/world/CameraParallax.h"

@@ -3,8 +3,8 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
-#include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
 
 using engine::Json;
 
@@ -66,8 +66,10 @@ TEST_F(GameControllerTest, KillsPayByIncomeLevelAtOnceAndRaiseGoldChanged) {
 TEST_F(GameControllerTest, LostLevelKeepsKillGold) {
   Load();
   for (int i = 0; i < 4; ++i) gc().OnEnemyDeath();
+  EXPECT_EQ(GameController::Result(), LevelResult::None);
   gc().Lose();
   EXPECT_EQ(GameController::GameState(), GameState::End);
+  EXPECT_EQ(GameController::Result(), LevelResult::Lose);
   EXPECT_EQ(GameController::Gold(), 400);
   EXPECT_EQ(TempSaveLoad::LastComplitedLevel(), 0);
   EXPECT_EQ(engine::HapticsService::Of(tw.world()).Pulses().back(), engine::HapticKind::Failure);
@@ -79,6 +81,7 @@ TEST_F(GameControllerTest, WinPaysRaisesTheLevelAndResetsTheUnitOffer) {
   GameController::SetLevelUpgradeGold(5);
   gc().Win();
   EXPECT_EQ(GameController::GameState(), GameState::End);
+  EXPECT_EQ(GameController::Result(), LevelResult::Win);
   EXPECT_EQ(TempSaveLoad::LastComplitedLevel(), 1);
   EXPECT_EQ(GameController::WinCoin(), 200) << "a win pays 200 at every income level";
   EXPECT_EQ(GameController::GoldByLevel(), 200);

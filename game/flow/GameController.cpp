@@ -1,4 +1,4 @@
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 
 #include <algorithm>
 
@@ -76,6 +76,11 @@ int GameController::WinCoin() {
   return self ? self->winByLevel : 0;
 }
 
+LevelResult GameController::Result() {
+  GameController* self = Instance();
+  return self ? self->result : LevelResult::None;
+}
+
 int GameController::GelTierForBoss() {
   return std::min(CharacterManager::MAX_Tier(), CurrentLevelNumber() / 10);
 }
@@ -140,6 +145,7 @@ void GameController::Win() {
   if (_levelEnded) return;
   _levelEnded = true;
   SetGameState(::GameState::End);
+  result = LevelResult::Win;
   TempSaveLoad::SetLastComplitedLevel(TempSaveLoad::LastComplitedLevel() + 1);
   if (auto* h = Haptics()) h->Success();
   const int reward = REWARD_Win1 + REWARD_WinK * LevelUpgradeGold();
@@ -154,6 +160,7 @@ void GameController::Lose() {
   if (_levelEnded) return;
   _levelEnded = true;
   SetGameState(::GameState::End);
+  result = LevelResult::Lose;
   if (auto* h = Haptics()) h->Failure();
 }
 

@@ -1,31 +1,19 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "game/core/BehaviourSingleton.h"
+#include "game/core/Economy.h"
 #include "game/core/GameState.h"
+
+// How the level ended, as the controller reports it: set when Win or Lose takes effect.
+enum class LevelResult { None, Win, Lose };
 
 // Owns the phase of the level, starts the grid phase and the run, ends the level with a win or a loss,
 // and holds the economy: prices, rewards, health and damage by tier, the boss's tier.
-class GameController : public BehaviourSingleton<GameController> {
+class GameController : public BehaviourSingleton<GameController>, public Economy {
  public:
-  static constexpr int COST_Buy1 = 100;
-  static constexpr int COST_BuyK = 100;
-  static constexpr int COST_Weapon1 = 100;
-  static constexpr int COST_WeaponK = 250;
-  static constexpr int COST_Gold1 = 100;
-  static constexpr int COST_GoldK = 250;
-  static constexpr int REWARD_Kill1 = 50;
-  static constexpr int REWARD_KillK = 50;
-  static constexpr int REWARD_Win1 = 200;
-  static constexpr int REWARD_WinK = 0;
-  static constexpr int REWARD_Pickup1 = 50;
-  static constexpr int REWARD_PickupK = 50;
-
-  static constexpr std::array<int, 13> HEALTH_byTier{4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28};
-  static constexpr std::array<int, 13> DAMAGE_byTier{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   static inline int MaxLevelUpgradeGold = 16;
   static inline int MaxLevelUpgradeWeapon = 16;
 
@@ -40,6 +28,7 @@ class GameController : public BehaviourSingleton<GameController> {
   int killByLevel = 0;
   int killCoinByLevel = 0;
   int winByLevel = 0;
+  LevelResult result = LevelResult::None;
 
   template <class F>
   static void Describe(F& f) {
@@ -69,6 +58,8 @@ class GameController : public BehaviourSingleton<GameController> {
   static int KillByLevel();
   static int KillCoinByLevel();
   static int WinCoin();
+  // None while the level is being played; Win or Lose once the controller ended it.
+  static LevelResult Result();
 
   // The boss's tier and weapon tier for the current level.
   static int GelTierForBoss();

@@ -1,0 +1,222 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorldHelpers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Project.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+// ---- sync ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::Sync(bool forQuery) {
+  for (int pass = 0; pass < 4; ++pass) {
+    if (structureDirty_) RebuildDirty();
+    for (auto& b : bodies_) SyncBody(*b, forQuery);
+    for (auto& c : colliders_)
+      if (!c->owner) SyncStatic(*c, forQuery);
+    if (!reparented_.empty() || !reparentedBodies_.empty()) ProcessReparented();
+    if (!structureDirty_) break;
+  }
+  if (depthsDirty_) RecomputeDepths();
+  if (forQuery && aabbsStale_) {
+    bt_->world.updateAabbs();
+    aabbsStale_ = false;
+  }
+}
+
+void PhysicsWorld::SyncBody(BodyRec& b, bool forQuery) {
+  const Transform& t = b.rb->GetTransform();
+  const uint64_t v = t.Version();
+  const bool moved = v != b.version;
+  if (moved) {
+    b.version = v;
+    if (t.Parent() != b.parent || &RootOf(t) != b.root) reparentedBodies_.push_back(&b);
+  }
+  bool triggersMoved = false;
+  for (ColliderRec* c : b.colliders) {
+    const Transform& ct = c->collider->GetTransform();
+    const uint64_t cv = ct.Version();
+    if (cv == c->version) continue;
+    c->version = cv;
+    if (&ct != &t && (ct.Parent() != c->parent || &RootOf(ct) != c->root)) {
+      reparented_.push_back(c);
+      continue;
+    }
+    if (!NearlyEqual(glm::abs(ct.LossyScale()), c->scale)) {
+      c->shapeDirty = true;
+      structureDirty_ = true;
+      continue;
+    }
+    if (&ct == &t) continue;
+    const btTransform local = PoseOf(t).inverse() * ShapePose(*c->collider);
+    if (NearlyEqual(local, c->local)) continue;
+    c->local = local;
+    if (c->trigger) {
+      triggersMoved = true;
+    } else {
+      b.shapeDirty = true;
+      structureDirty_ = true;
+    }
+  }
+  if (!b.inWorld || b.shapeDirty) return;
+  btRigidBody& body = *b.body;
+  if (!forQuery) b.velocityBeforeStep = ToVec(body.getLinearVelocity());
+  const bool hasMove = b.kinematic && (b.hasMovePosition || b.hasMoveRotation);
+  if (moved) {
+    const btTransform w = PoseOf(t) * b.offset;
+    body.setWorldTransform(w);
+    body.setInterpolationWorldTransform(w);
+    if (!b.kinematic) body.activate();
+    if (forQuery && !hasMove) bt_->world.updateSingleAabb(&body);
+  }
+  if (hasMove) {
+    // the interpolation pose stays: the step turns the move into a velocity
+    btTransform pose = body.getWorldTransform() * b.offsetInv;
+    if (b.hasMovePosition) pose.setOrigin(ToBt(b.movePosition));
+    if (b.hasMoveRotation) pose.setRotation(ToBt(b.moveRotation));
+    body.setWorldTransform(pose * b.offset);
+    if (forQuery) bt_->world.updateSingleAabb(&body);
+  }
+  if (moved || triggersMoved || hasMove) PlaceTriggers(b, forQuery);
+}
+
+void PhysicsWorld::SyncStatic(ColliderRec& c, bool forQuery) {
+  (void)forQuery;  // static objects never take part in Bullet's own box updates
+  const Transform& t = c.collider->GetTransform();
+  const uint64_t v = t.Version();
+  if (v == c.version) return;
+  c.version = v;
+  if (t.Parent() != c.parent || &RootOf(t) != c.root) {
+    reparented_.push_back(&c);
+    return;
+  }
+  if (!NearlyEqual(glm::abs(t.LossyScale()), c.scale)) {
+    c.shapeDirty = true;
+    structureDirty_ = true;
+    return;
+  }
+  if (!c.object || !c.inWorld) return;
+  WakeBodiesAround(c);  // where it was
+  c.object->setWorldTransform(ShapePose(*c.collider));
+  bt_->world.updateSingleAabb(c.object.get());
+  WakeBodiesAround(c);  // where it is
+}
+
+void PhysicsWorld::WakeBodiesAround(const ColliderRec& c) {
+  // Bullet never wakes a sleeping body for a static object that moves or goes away
+  if (!c.object || !c.inWorld) return;
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o->getUserIndex() == kBodyObject) {
+        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (!b->kinematic && !b->body->isActive()) b->body->activate();
+      }
+      return true;
+    }
+  } waker;
+  btVector3 lo, hi;
+  c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
+  bt_->broadphase.aabbTest(lo, hi, waker);
+}
+
+void PhysicsWorld::ProcessReparented() {
+  for (size_t i = 0; i < reparented_.size(); ++i) {
+    ColliderRec& c = *reparented_[i];
+    const Transform& t = c.collider->GetTransform();
+    if (t.Parent() == c.parent && &RootOf(t) == c.root) continue;  // seen twice
+    c.parent = t.Parent();
+    c.root = &RootOf(t);
+    c.version = 0;
+    BodyRec* owner = FindOwner(*c.collider);
+    if (owner != c.owner) {
+      Detach(c);
+      Attach(c, owner);
+      EnsureOwnObject(c);
+    } else if (c.owner && !c.trigger) {
+      RemoveBodyFromBullet(*c.owner);
+      c.owner->shapeDirty = true;
+    }
+    structureDirty_ = true;
+  }
+  reparented_.clear();
+  for (BodyRec* b : reparentedBodies_) {
+    const Transform& t = b->rb->GetTransform();
+    b->parent = t.Parent();
+    b->root = &RootOf(t);
+    depthsDirty_ = true;
+  }
+  reparentedBodies_.clear();
+}
+
+void PhysicsWorld::PlaceTriggers(BodyRec& b, bool forQuery) {
+  bool any = false;
+  btTransform objPose;
+  for (ColliderRec* c : b.colliders) {
+    if (!c->trigger || !c->object) continue;
+    if (!any) {
+      objPose = b.body->getWorldTransform() * b.offsetInv;
+      any = true;
+    }
+    c->object->setWorldTransform(objPose * c->local);
+    if (forQuery && c->inWorld) bt_->world.updateSingleAabb(c->object.get());
+  }
+}
+
+// ---- step ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(World&, float dt) {
+  if (!(dt > 0)) return;
+  if (dt != stepDt_) {
+    stepDt_ = dt;
+    for (auto& b : bodies_) ApplyDamping(*b);
+  }
+  Sync(false);
+  bt_->world.stepSimulation(dt, 0, dt);
+  aabbsStale_ = true;
+  WriteBack();
+  GatherContacts();
+  DeliverEvents();
+}
+
+void PhysicsWorld::WriteBack() {
+  const auto write = [this](BodyRec& b) {
+    if (!b.inWorld) return;
+    Transform& t = b.rb->GetTransform();
+    if (b.kinematic) {
+      if (!b.hasMovePosition && !b.hasMoveRotation) return;
+      if (b.hasMovePosition) t.SetPosition(b.movePosition);
+      if (b.hasMoveRotation) t.SetRotation(b.moveRotation);
+      b.hasMovePosition = b.hasMoveRotation = false;
+      RecordVersions(b);
+      return;
+    }
+    if (!b.body->isActive()) return;
+    const btTransform pose = b.body->getWorldTransform() * b.offsetInv;
+    t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+    RecordVersions(b);
+    PlaceTriggers(b, false);
+  };
+  for (auto& b : bodies_)
+    if (b->depth == 0) write(*b);
+  // bodies below other bodies after their parents, so that each ends where its simulation put it
+  for (BodyRec* b : nested_) write(*b);
+}
+
+void PhysicsWorld::RecordVersions(BodyRec& b) {
+  b.version = b.rb->GetTransform().Version();
+  for (ColliderRec* c : b.colliders) c->version = c->collider->GetTransform().Version();
+}
+
+}  // namespace engine

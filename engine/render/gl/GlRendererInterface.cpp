@@ -1,0 +1,168 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine::gl {
+
+// ---- the interface -----------------------------------------------------------------------------
+
+void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count) {
+  const bool newBatch =
+      uiBatches_.empty() || uiBatches_.back().texture != texture || uiBatches_.back().clip != d.clip ||
+      (d.clip && (uiBatches_.back().clipMin != d.clipMin || uiBatches_.back().clipMax != d.clipMax));
+  if (newBatch) {
+    UiBatch b;
+    b.texture = texture;
+    b.clip = d.clip;
+    b.clipMin = d.clipMin;
+    b.clipMax = d.clipMax;
+    b.first = static_cast<uint32_t>(uiVertices_.size());
+    uiBatches_.push_back(b);
+  }
+  uiVertices_.insert(uiVertices_.end(), v, v + count);
+  uiBatches_.back().count += static_cast<uint32_t>(count);
+}
+
+void GlRenderer::AddUiQuad(const UiDraw& d, GLuint texture) {
+  const Vec2 o = d.corners[0], ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  const auto vertex = [&](float s, float t) {
+    const Vec2 p = o + ex * s + ey * t;
+    const Vec2 uv = d.uvMin + (d.uvMax - d.uvMin) * Vec2(s, t);
+    return UiVertex{p.x, p.y, uv.x, uv.y, d.color.r, d.color.g, d.color.b, d.color.a};
+  };
+  const float amount = math::Clamp01(d.fillAmount);
+  if (d.fill != UiDraw::Fill::None && amount <= 0.0f) return;
+  float s1 = 1.0f, t1 = 1.0f;
+  if (d.fill == UiDraw::Fill::Horizontal) s1 = amount;
+  if (d.fill == UiDraw::Fill::Vertical) t1 = amount;
+  if (d.fill != UiDraw::Fill::Radial360 || amount >= 1.0f) {
+    const UiVertex v[6] = {vertex(0, 0), vertex(s1, 0),  vertex(s1, t1),
+                           vertex(0, 0), vertex(s1, t1), vertex(0, t1)};
+    PushUiTriangles(texture, d, v, 6);
+    return;
+  }
+  // radial: a fan from the centre, clockwise from the top; the rectangle's edge is straight between
+  // its corners (at 45, -45, -135 and -225 degrees), so those are the only breaks needed
+  const auto edgePoint = [&](float degrees) {
+    const float a = degrees * kDeg2Rad;
+    const Vec2 dir(std::cos(a), std::sin(a));
+    const float k = 0.5f / std::max(std::fabs(dir.x), std::fabs(dir.y));
+    return vertex(0.5f + dir.x * k, 0.5f + dir.y * k);
+  };
+  const float start = 90.0f, end = 90.0f - 360.0f * amount;
+  const UiVertex center = vertex(0.5f, 0.5f);
+  float from = start;
+  for (float corner : {45.0f, -45.0f, -135.0f, -225.0f, end}) {
+    const float to = std::max(corner, end);
+    if (to >= from) continue;
+    const UiVertex v[3] = {center, edgePoint(from), edgePoint(to)};
+    PushUiTriangles(texture, d, v, 3);
+    from = to;
+    if (to <= end) break;
+  }
+}
+
+void GlRenderer::AddUiText(const UiDraw& d, int64_t frame) {
+  if (d.text.empty() || d.fontSize <= 0.0f) return;
+  // rasterise at a size from a coarse ladder above 64 px so that a label that grows in a tween reuses
+  // its textures; the quad scales the rest
+  const int size = d.fontSize <= 64.0f ? std::max(1, static_cast<int>(std::lround(d.fontSize)))
+                                       : static_cast<int>(std::lround(d.fontSize / 8.0f)) * 8;
+  const Texture* tex = textures_->Text(d.text, d.font, size, d.alignX, frame);
+  if (!tex) return;
+  const float k = d.fontSize / static_cast<float>(size);
+  const float tw = static_cast<float>(tex->width) * k, th = static_cast<float>(tex->height) * k;
+  const Vec2 o = d.corners[0], ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  const float w = glm::length(ex), h = glm::length(ey);
+  const Vec2 ux = w > 1e-4f ? ex / w : Vec2(1, 0), uy = h > 1e-4f ? ey / h : Vec2(0, 1);
+  const float offX = d.alignX == 0 ? 0.0f : d.alignX == 2 ? w - tw : (w - tw) * 0.5f;
+  const float offY = d.alignY == 0 ? 0.0f : d.alignY == 2 ? h - th : (h - th) * 0.5f;
+  Vec2 origin = o + ux * offX + uy * offY;
+  if (k == 1.0f && ux == Vec2(1, 0) && uy == Vec2(0, 1)) origin = glm::round(origin);  // crisp glyphs
+  const auto vertex = [&](float s, float t) {
+    const Vec2 p = origin + ux * (tw * s) + uy * (th * t);
+    return UiVertex{p.x, p.y, s, t, d.color.r, d.color.g, d.color.b, d.color.a};
+  };
+  const UiVertex v[6] = {vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 0), vertex(1, 1), vertex(0, 1)};
+  PushUiTriangles(tex->id, d, v, 6);
+}
+
+void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height) {
+  if (frame.ui.empty()) return;
+  uiVertices_.clear();
+  uiBatches_.clear();
+  for (const UiDraw& d : frame.ui) {
+    if (d.color.a <= 0.0f) continue;
+    if (d.kind == UiDraw::Kind::Text) {
+      AddUiText(d, frame.frameNumber);
+    } else {
+      const Texture* tex = d.sprite.empty() ? nullptr : textures_->Sprite(d.sprite, frame.frameNumber);
+      AddUiQuad(d, tex ? tex->id : textures_->White().id);
+    }
+    ++stats_.uiElements;
+  }
+  if (uiVertices_.empty()) return;
+  Stream(uiBuffer_, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
+
+  uiProgram_.Use();
+  api_.Uniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  api_.BindVertexArray(uiVao_);
+  api_.Disable(GL_DEPTH_TEST);
+  api_.Disable(GL_CULL_FACE);
+  api_.DepthMask(GL_FALSE);
+  api_.Enable(GL_BLEND);
+  api_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  api_.ActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : uiBatches_) {
+    if (b.clip) {
+      const int x0 = static_cast<int>(std::floor(b.clipMin.x)),
+                y0 = static_cast<int>(std::floor(b.clipMin.y));
+      const int x1 = static_cast<int>(std::ceil(b.clipMax.x)), y1 = static_cast<int>(std::ceil(b.clipMax.y));
+      if (x1 <= x0 || y1 <= y0) continue;
+      api_.Enable(GL_SCISSOR_TEST);
+      api_.Scissor(x0, y0, x1 - x0, y1 - y0);
+    } else {
+      api_.Disable(GL_SCISSOR_TEST);
+    }
+    api_.BindTexture(GL_TEXTURE_2D, b.texture);
+    api_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++stats_.uiDrawCalls;
+  }
+  api_.Disable(GL_SCISSOR_TEST);
+  api_.Disable(GL_BLEND);
+  api_.DepthMask(GL_TRUE);
+}
+
+// ---- read back ---------------------------------------------------------------------------------
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  const size_t row = static_cast<size_t>(width) * 4;
+  rgba.resize(row * static_cast<size_t>(height));
+  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  api_.ReadBuffer(GL_BACK);
+  api_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  api_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (api_.GetError() != GL_NO_ERROR) return false;
+  // GL gives the bottom row first
+  readRow_.resize(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
+    uint8_t* b = rgba.data() + row * static_cast<size_t>(height - 1 - y);
+    std::memcpy(readRow_.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, readRow_.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,25 @@
+#!/bin/bash
+# Checks that includes point down the layers: engine/ knows nothing of the game or the executable,
+# game/ uses the engine only (no window, GL, physics or HTTP library headers, nothing of app/), and
+# game/core, the bottom of the game, includes nothing else of the game.
+# Usage: scripts/check-layers.sh [SOURCE_DIR]; prints each offending line and exits 1 when there is one.
+set -u
+root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+cd "$root" || exit 2
+status=0
+report() {  # report DESCRIPTION FOLDER PATTERN [FILTER]
+  local found
+  found=$(grep -rnE --include='*.h' --include='*.cpp' "$3" "$2" | { if [ $# -ge 4 ]; then grep -vE "$4"; else cat; fi; })
+  if [ -n "$found" ]; then
+    echo "$1:"
+    echo "$found"
+    status=1
+  fi
+}
+report "engine/ includes the game or the executable" engine '^\s*#\s*include\s*[<"](game|app)/'
+report "game/ includes the executable" game '^\s*#\s*include\s*[<"]app/'
+report "game/ includes a library behind the engine" game \
+  '^\s*#\s*include\s*[<"](SDL|GL/|glad|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|curl/)'
+report "game/core includes another folder of the game" game/core '^\s*#\s*include\s*[<"]game/' \
+  '#\s*include\s*[<"]game/core/'
+exit $status
