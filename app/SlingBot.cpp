@@ -9,7 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/slingshot/EnemyStatusSystem.h"
 #include "game/slingshot/RopeControl.h"
 #include "game/slingshot/RopeShootSystem.h"

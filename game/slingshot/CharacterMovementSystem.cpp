@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/slingshot/EnemyStatusSystem.h"
 
 namespace Pelmora::Slingshot {

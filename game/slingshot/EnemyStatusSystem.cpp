@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/tween/TweenManager.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/slingshot/RopeShootSystem.h"
 
 namespace Pelmora::Slingshot {

@@ -1,6 +1,6 @@
 #include "game/slingshot/FordSystem.h"
 
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 
 void FordSystem::Awake() {
   if (!Instance) Instance = this;

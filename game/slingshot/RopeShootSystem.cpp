@@ -3,7 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/slingshot/CharacterMovementSystem.h"
 #include "game/slingshot/RopeControl.h"
 
