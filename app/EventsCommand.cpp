@@ -64,7 +64,7 @@ int RunEventsCommand(const std::vector<std::string>& argv, std::ostream& out, st
     if (args[0] == "count") out << "events 0\npending 0\ndelivered 0\n";
     return 0;
   }
-  std::string error;
+  error.clear();
   auto outbox = engine::EventOutbox::Open(file, &error);
   if (!outbox) {
     err << "events: " << error << "\n";
