@@ -14,6 +14,7 @@
 #include "game/core/GameController.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/GridManager.h"
+#include "game/input/InputAdapter.h"
 #include "game/monetization/AdsHelper.h"
 #include "support/TestPaths.h"
 
@@ -180,8 +181,17 @@ TEST_F(ScreensTest, TheTermsOpenOnTheFirstFrameUntilAccepted) {
   tw_.Seconds(0.5f);
   EXPECT_FLOAT_EQ(window->GetTransform().LocalScale().x, 1.0f) << "the link leaves the pop-up open";
   EXPECT_EQ(TempSaveLoad::GetInt("IsShowTerms", 0), 0);
-  Tap("TermsPopUp/Window/Accept");
+  // until they are accepted a held finger does not drive the run
+  GameController::Instance()->ClickStartRun();
+  tw_.PointerDown({360, 300});
   tw_.Seconds(0.5f);
+  EXPECT_EQ(InputAdapter::InputZ, 0.0f);
+  tw_.PointerUp({360, 300});
+  tw_.Frames(1);
+  Tap("TermsPopUp/Window/Accept");
+  tw_.PointerDown({360, 300});
+  tw_.Seconds(0.5f);
+  EXPECT_GT(InputAdapter::InputZ, 0.0f) << "accepted: the finger drives";
   EXPECT_FLOAT_EQ(window->GetTransform().LocalScale().x, 0.0f);
   EXPECT_EQ(TempSaveLoad::GetInt("IsShowTerms", 0), 1);
   EXPECT_TRUE(AdsHelper::HasUserConsent());
