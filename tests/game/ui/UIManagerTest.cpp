@@ -8,6 +8,7 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/combat/CharacterManager.h"
@@ -133,6 +134,16 @@ TEST_F(ScreensTest, TheBumpAndTheFlashRestartWithEveryPurchase) {
   EXPECT_FALSE(gold->BumpRunning());
   EXPECT_FALSE(Find("GridScreen/ShopGold/Flash")->ActiveSelf());
   EXPECT_FLOAT_EQ(Find("GridScreen/ShopGold")->GetTransform().LocalScale().x, 1.0f);
+}
+
+TEST_F(ScreensTest, TheTierBadgeShowsTheHighestTierOfTheGrid) {
+  tw_->Settings().SetInt("Tier 0", 3);
+  Open(0);
+  tw_.Seconds(1.0f);
+  EXPECT_EQ(TextOf("GridScreen/TierBadge/Number"), "3/12");
+  engine::GameObject* portrait = Find("GridScreen/TierBadge/Portrait");
+  EXPECT_EQ(portrait->GetComponent<engine::Image>()->Sprite(), "Tier 3");
+  EXPECT_FLOAT_EQ(portrait->GetTransform().LocalScale().x, 1.0f);
 }
 
 TEST(UIManagerOfferTest, OfferedTierByHighestTierAndFlag) {
