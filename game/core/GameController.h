@@ -83,6 +83,8 @@ class GameController : public BehaviourSingleton<GameController> {
   void CheckNewTier(int tier);
   void Win();
   void Lose();
+  void NextLevel();
+  void RestartLevel();
   void TestGold(int value);
 
  private:
