@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/Cli.h"
+#include "app/HubBot.h"
 #include "app/MainLoop.h"
 #include "app/Trace.h"
 #include "engine/platform/Profile.h"
@@ -332,6 +333,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
 }
 
 int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+  if (IsHubSim(argsIn)) return RunHubSimCommand(argsIn, out, err);
   std::vector<std::string> args = argsIn;
   if (WantsHelp(args)) {
     out << kSimUsage;

@@ -33,6 +33,7 @@
 #include "game/levels/MiniSceneHelper.h"
 #include "game/levels/SceneCustomManager.h"
 #include "game/ui/UIManager.h"
+#include "game/levels/GenericLoopTypes.h"
 #include "game/world/BossHealthWidget.h"
 #include "game/world/CamFocusPoint.h"
 #include "game/world/CameraConstantWidth.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes() {
   types.Register<JoystickManager>("JoystickManager");
   types.Register<MainJoystick>("MainJoystick");
   Pelmora::Slingshot::RegisterSlingshotTypes();
+  RegisterGenericLoopTypes();
   RegisterFeedbackTypes();
   types.Register<SceneCustomManager>("SceneCustomManager");
   types.Register<LastLevelLoader>("LastLevelLoader");

@@ -51,6 +51,10 @@ float InOutPow(float t, int p) {
 float Evaluate(Ease ease, float t) {
   if (!(t > 0.0f)) return 0.0f;  // also NaN
   if (t >= 1.0f) return 1.0f;
+  return EvaluateUnclamped(ease, t);
+}
+
+float EvaluateUnclamped(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear:
       return t;

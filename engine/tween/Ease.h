@@ -44,6 +44,9 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
 // The eased progress at t; t is clamped to 0..1.
 float Evaluate(Ease ease, float t);
+// The curve's formula at t as it stands, without clamping t or pinning the ends (an Elastic curve is
+// then not exactly 1 at t = 1).
+float EvaluateUnclamped(Ease ease, float t);
 
 template <class E>
 struct EnumNames;

@@ -1,0 +1,7 @@
+#include "game/util/AutoDestroy.h"
+
+#include "engine/scene/World.h"
+
+void AutoDestroy::OnEnable() {
+  GetWorld().Destroy(GetGameObject(), sec);
+}
