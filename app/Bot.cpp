@@ -10,6 +10,8 @@
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CrowdRules.h"
@@ -46,6 +48,32 @@ Vec2 ScreenOf(const engine::Camera& camera, const Vec3& point) {
   return {s.x, s.y};
 }
 
+// Frames of one click: pointer down, pointer up, then a pause before the next decision.
+constexpr int kClickPauseFrames = 4;
+// Frames a button's rectangle must keep still (a pop-up still growing) before the bot presses it.
+constexpr int kStillFrames = 2;
+
+// The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)
+// that takes input and is drawn at a usable size; nothing when there is none on screen.
+std::optional<Vec2> VisibleButton(engine::World& world, std::string_view name, std::string_view parent = {}) {
+  for (engine::Button* b : world.FindObjectsOfType<engine::Button>()) {
+    engine::GameObject& go = b->GetGameObject();
+    if (go.Name() != name || !b->IsInteractable()) continue;
+    if (!parent.empty()) {
+      bool found = false;
+      for (engine::Transform* t = go.GetTransform().Parent(); t && !found; t = t->Parent())
+        found = t->GetGameObject().Name() == parent;
+      if (!found) continue;
+    }
+    const engine::RectTransform* rt = go.GetComponent<engine::RectTransform>();
+    if (!rt) continue;
+    const engine::Rect r = rt->ScreenRect();
+    if (r.width < 8.0f || r.height < 8.0f) continue;
+    return r.Center();
+  }
+  return std::nullopt;
+}
+
 // Plays a level the way a player would: merges equal tiers on the grid, starts the run, holds the
 // finger down to run and steers the crowd to the nearest waiting unit ahead. With merging and
 // steering switched off it only starts the run and holds the finger still.
@@ -60,6 +88,13 @@ class PlayerBot final : public Bot {
       input.SetPointer(input.pointerPosition, false);
       return;
     }
+    GameController* level = GameController::Instance();
+    if (level != level_.Get()) StartLevel(level);
+    if (ClickFrame(world)) return;
+    // what is on screen over the level comes first: the terms, the win and lose screens, offers
+    if (Press(world, "Accept", "TermsPopUp") || Press(world, "NoThanks", "UnitOfferScreen") ||
+        Press(world, "Close", "NewTierScreen") || Press(world, "Close", "RateUsPopUp"))
+      return;
     switch (GameController::GameState()) {
       case GameState::Grid:
         GridFrame(world);
@@ -69,13 +104,59 @@ class PlayerBot final : public Bot {
         RunFrame(world);
         break;
       case GameState::End:
+        if (Press(world, "NoThanks", "WinScreen") || Press(world, "TryAgain", "LoseScreen")) return;
         input.SetPointer(finger_, false);
         break;
     }
   }
 
+  int Purchases() const { return purchases_; }
+
  private:
   SlingBot sling_;  // plays slingshot scenes
+  void StartLevel(GameController* level) {
+    const bool merges = merges_, steers = steers_;
+    const int purchases = purchases_;
+    *this = PlayerBot(merges, steers);
+    purchases_ = purchases;
+    level_ = level;
+  }
+
+  // Continues a click in progress; true while it owns the pointer.
+  bool ClickFrame(engine::World& world) {
+    engine::InputState& input = world.Input();
+    if (clickStep_ < 0) return false;
+    if (clickStep_ == 0)
+      input.SetPointer(clickAt_, true);
+    else
+      input.SetPointer(clickAt_, false);
+    if (++clickStep_ > 1 + kClickPauseFrames) clickStep_ = -1;
+    return true;
+  }
+
+  // Starts a click on the named button once it is on screen and holds still.
+  bool Press(engine::World& world, std::string_view name, std::string_view parent = {}) {
+    const std::optional<Vec2> at = VisibleButton(world, name, parent);
+    if (!at) return false;
+    const std::string key = std::string(parent) + "/" + std::string(name);
+    if (key != stillKey_ || *at != stillAt_) {
+      stillKey_ = key;
+      stillAt_ = *at;
+      stillFrames_ = 0;
+    }
+    if (++stillFrames_ < kStillFrames) {
+      world.Input().SetPointer(world.Input().pointerPosition, false);
+      return true;
+    }
+    clickAt_ = *at;
+    clickStep_ = 0;
+    stillKey_.clear();
+    // a finger held for the run is lifted by the click
+    pressed_ = false;
+    ClickFrame(world);
+    return true;
+  }
+
   struct Cell {
     int tier;  // -1: empty
     Vec3 point;
@@ -106,13 +187,31 @@ class PlayerBot final : public Bot {
       failedDrags_ = UnitsOnGrid() < unitsBeforeDrag_ ? 0 : failedDrags_ + 1;
       unitsBeforeDrag_ = -1;
     }
+    if (merges_ && Shop(world)) return;
     if (merges_ && failedDrags_ < kMaxFailedDrags && PlanMerge(world)) {
       unitsBeforeDrag_ = UnitsOnGrid();
       dragStep_ = 0;
       return;
     }
-    // the start button of the grid screen
-    if (GameController* game = GameController::Instance()) game->ClickStartRun();
+    Press(world, "StartButton", "GridScreen");
+  }
+
+  // Buys a unit while the buy button takes a press and a cell is free; then upgrades the weapon while
+  // it can, else the income.
+  bool Shop(engine::World& world) {
+    const std::vector<Cell> cells = GridCells();
+    const bool freeCell = std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.tier < 0; });
+    if (freeCell && Press(world, "ShopBuy", "GridScreen")) return Bought();
+    if (!freeCell || !VisibleButton(world, "ShopBuy", "GridScreen")) {
+      if (Press(world, "ShopWeapon", "GridScreen")) return Bought();
+      if (Press(world, "ShopGold", "GridScreen")) return Bought();
+    }
+    return false;
+  }
+  bool Bought() {
+    if (clickStep_ >= 0) ++purchases_;
+    failedDrags_ = 0;
+    return true;
   }
 
   std::vector<Cell> GridCells() const {
@@ -239,8 +338,15 @@ class PlayerBot final : public Bot {
     return std::clamp(error * kSteerGain, -kSteerMaxStep, kSteerMaxStep);
   }
 
-  const bool merges_;
-  const bool steers_;
+  bool merges_;
+  bool steers_;
+  engine::Ref<GameController> level_;
+  int clickStep_ = -1;
+  Vec2 clickAt_{0.0f};
+  std::string stillKey_;
+  Vec2 stillAt_{0.0f};
+  int stillFrames_ = 0;
+  int purchases_ = 0;
   int gridFrames_ = 0;
   int dragStep_ = -1;
   int pause_ = 0;

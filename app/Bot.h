@@ -12,8 +12,8 @@ class World;
 namespace app {
 
 // A player for the simulator. It acts only through the world's input state (pointer position and
-// held flag, filled before every frame), plus GameController::ClickStartRun() for the start button
-// of the grid screen. It may read the scene to decide.
+// held flag, filled before every frame): it presses the buttons it finds on screen by their screen
+// rectangles and drags units on the grid. It may read the scene to decide.
 class Bot {
  public:
   virtual ~Bot() = default;

@@ -1,7 +1,5 @@
 #include "app/SimCommand.h"
 
-#include "app/ServicesSetup.h"
-
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -11,6 +9,8 @@
 #include "app/Cli.h"
 #include "app/HubBot.h"
 #include "app/MainLoop.h"
+#include "app/Options.h"
+#include "app/ServicesSetup.h"
 #include "app/Trace.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -22,19 +22,27 @@
 #include "game/combat/CharacterManager.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/flow/GameController.h"
+#include "game/grid/GridManager.h"
+#include "game/levels/SceneCustomManager.h"
+#include "game/world/Castle.h"
 
 namespace app {
 
 namespace {
 
 const char* const kSimUsage =
-    "usage: mergecrowd sim --scene NAME [--seed S] [--bot NAME] [--trace FILE] [--profile DIR]\n"
+    "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--trace FILE] [--profile "
+    "DIR]\n"
     "\n"
     "Plays a level scene headless with a bot, as fast as the CPU allows (frames of 1/60 s, nothing is\n"
     "drawn), and prints one JSON object: scene, result (\"win\", \"lose\", or \"timeout\" after 600 s of\n"
     "game time), kills, gold_before, gold_after, grid_units, crowd_peak, units_left, game_seconds,\n"
     "frames. The profile's stored settings are played with and kept (gold, progress, the grid).\n"
     "  --scene NAME   the level scene to play (see the build list of project.json)\n"
+    "  --levels N     plays N levels in a row from the start-up scene, through the screens (the bot\n"
+    "                 accepts the terms, shops, continues after a win and tries again after a loss);\n"
+    "                 prints one JSON object per level (with level_number, purchases, upgrades) and a\n"
+    "                 last summary line\n"
     "  --seed S       seed of the random source (default 1): the same seed plays the same game\n"
     "  --bot NAME     who plays: default (merges equal tiers on the grid, starts the run, runs and\n"
     "                 steers to the waiting units; in a slingshot level pulls the stick and aims at\n"
@@ -42,8 +50,7 @@ const char* const kSimUsage =
     "                 idle (never touches the screen)\n"
     "  --trace FILE   writes one JSON line per game event to FILE\n"
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
-    "                 ~/.local/share/mergecrowd). The crowd runs only once the terms are accepted:\n"
-    "                 `mergecrowd prefs --profile DIR set IsShowTerms 1 --int`\n"
+    "                 ~/.local/share/mergecrowd)\n"
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
 
@@ -86,6 +93,16 @@ class Referee {
 
   bool runStarted_ = false;
 };
+
+// A level scene has the game controller, the crowd manager, the merge grid and the castle.
+bool IsLevel() {
+  return GameController::IsInitiated() && CharacterManager::IsInitiated() && GridManager::IsInitiated() &&
+         Castle::IsInitiated();
+}
+
+int Upgrades() {
+  return TempSaveLoad::LevelUpgradeWeapon() + TempSaveLoad::LevelUpgradeGold();
+}
 
 std::string BotList() {
   std::string list;
@@ -141,8 +158,8 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
       return fail(2, "scene '" + options.scene + "' could not be loaded (see the log above)");
-    if (!GameController::IsInitiated())
-      return fail(2, "scene '" + options.scene + "' is not a level: it has no GameController");
+    if (!IsLevel())
+      return fail(2, "scene '" + options.scene + "' is not a level: it has no crowd manager, grid or castle");
 
     std::unique_ptr<Trace> trace;
     if (options.trace) {
@@ -171,11 +188,136 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   return result;
 }
 
+nlohmann::ordered_json CampaignLevel::ToJson() const {
+  nlohmann::ordered_json j = result.ToJson();
+  j["level_number"] = levelNumber;
+  j["purchases"] = purchases;
+  j["upgrades"] = upgrades;
+  return j;
+}
+
+nlohmann::ordered_json CampaignResult::SummaryJson() const {
+  return {{"summary", true},        {"levels", levels.size()}, {"wins", wins},
+          {"losses", losses},       {"timeouts", timeouts},    {"gold", gold},
+          {"levels_won", levelsWon}};
+}
+
+std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels, SimFailure* failure,
+                                          std::ostream* perLevel) {
+  auto fail = [failure](int code, std::string message) -> std::optional<CampaignResult> {
+    if (failure) *failure = {code, std::move(message)};
+    return std::nullopt;
+  };
+  std::unique_ptr<Bot> bot = MakeBot(options.bot);
+  if (!bot) return fail(2, "unknown bot '" + options.bot + "' (bots: " + BotList() + ")");
+  if (levels < 1) return fail(2, "--levels takes a number of levels of 1 or more");
+  game::RegisterGameTypes();
+  std::unique_ptr<engine::StoredSettings> ownSettings;
+  engine::StoredSettings* settings = options.settings;
+  if (!settings) {
+    std::string error;
+    ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
+    if (!ownSettings) return fail(1, error);
+    settings = ownSettings.get();
+  }
+  CampaignResult campaign;
+  {
+    engine::World world(
+        engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
+    world.SetSettings(settings);
+    world.AddSystem<engine::SettingsCommitSystem>(*settings);
+    engine::RenderSystem::Of(world).SetEnabled(false);
+    if (world.Scenes().SceneCountInBuildSettings() == 0 || !world.Scenes().LoadScene(0))
+      return fail(2, "the start-up scene (the first of the build list) could not be loaded");
+    std::unique_ptr<Trace> trace;
+    if (options.trace) {
+      trace = std::make_unique<Trace>(*options.trace);
+      trace->Attach(world);
+    }
+    // the level being played: a new game controller starts a new one
+    engine::Ref<GameController> level;
+    std::optional<CampaignLevel> current;
+    std::optional<Referee> referee;
+    bool decided = false;
+    int buyBefore = 0, upgradesBefore = 0;
+    long long framesAtStart = 0;
+    double secondsAtStart = 0;
+    long long frames = 0;
+    double seconds = 0;
+    std::string error;
+    auto finish = [&] {
+      current->purchases = TempSaveLoad::BuyCount() - buyBefore;
+      current->upgrades = Upgrades() - upgradesBefore;
+      current->result.frames = frames - framesAtStart;
+      current->result.gameSeconds = seconds - secondsAtStart;
+      current->result.kills = GameController::KillByLevel();
+      current->result.goldAfter = TempSaveLoad::Gold();
+      const std::string& r = current->result.result;
+      (r == "win" ? campaign.wins : r == "lose" ? campaign.losses : campaign.timeouts) += 1;
+      if (perLevel) *perLevel << current->ToJson().dump() << "\n" << std::flush;
+      campaign.levels.push_back(*current);
+    };
+    LoopOptions loop;
+    loop.beforeFrame = [&bot](engine::World& w) {
+      bot->BeforeFrame(w);
+      return true;
+    };
+    loop.afterFrame = [&](engine::World& w) {
+      if (trace) trace->AfterFrame();
+      ++frames;
+      seconds += 1.0 / 60.0;
+      GameController* now = GameController::IsInitiated() ? GameController::Instance() : nullptr;
+      if (now && now != level.Get()) {
+        if (current && !decided) {
+          current->result.result = "timeout";
+          finish();
+        }
+        if (static_cast<int>(campaign.levels.size()) >= levels) return false;
+        if (!IsLevel()) {
+          error = "scene '" + w.Scenes().ActiveScene().Name() +
+                  "' is not a level: it has no crowd manager, grid or castle";
+          return false;
+        }
+        level = now;
+        current = CampaignLevel{};
+        current->result.scene = w.Scenes().ActiveScene().Name();
+        current->result.result = "timeout";
+        current->result.goldBefore = TempSaveLoad::Gold();
+        current->levelNumber = SceneCustomManager::GetNumberOfCurrentLevelOnStart();
+        buyBefore = TempSaveLoad::BuyCount();
+        upgradesBefore = Upgrades();
+        framesAtStart = frames;
+        secondsAtStart = seconds;
+        referee.emplace();
+        decided = false;
+      }
+      if (!current || decided) return true;
+      if (referee->AfterFrame(current->result)) {
+        decided = true;
+        finish();
+        return static_cast<int>(campaign.levels.size()) < levels;
+      }
+      if (seconds - secondsAtStart >= options.maxGameSeconds) {
+        decided = true;
+        finish();
+        return false;
+      }
+      return true;
+    };
+    RunLoop(world, loop);
+    if (!error.empty()) return fail(2, error);
+    campaign.gold = TempSaveLoad::Gold();
+    campaign.levelsWon = TempSaveLoad::LastComplitedLevel();
+  }
+  if (!settings->Commit()) return fail(1, "the stored settings could not be written (see the log above)");
+  return campaign;
+}
+
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsHubSim(args)) return RunHubSimCommand(args, out, err);
   std::string error;
-  const auto parsed =
-      ParseOptions(args, {{"--scene"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}}, error);
+  const auto parsed = ParseOptions(
+      args, {{"--scene"}, {"--levels"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}}, error);
   if (parsed && parsed->help) {
     out << kSimUsage;
     return 0;
@@ -186,16 +328,27 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 2;
   }
   const auto scene = parsed->Value("--scene");
+  const auto levels = parsed->Value("--levels");
   const auto seed = parsed->Value("--seed");
   const auto bot = parsed->Value("--bot");
   const auto trace = parsed->Value("--trace");
   const auto profile = parsed->Value("--profile");
-  if (!scene) {
-    err << "sim: name the level to play with --scene NAME\n" << kSimUsage;
+  if (!scene == !levels) {
+    err << "sim: name the level to play with --scene NAME, or a number of levels with --levels N\n"
+        << kSimUsage;
     return 2;
   }
   SimOptions options;
-  options.scene = *scene;
+  if (scene) options.scene = *scene;
+  int levelCount = 0;
+  if (levels) {
+    uint64_t n = 0;
+    if (!ParseWholeNumber(*levels, 1, 100000, n)) {
+      err << "sim: --levels takes a whole number from 1 to 100000, not '" << *levels << "'\n";
+      return 2;
+    }
+    levelCount = static_cast<int>(n);
+  }
   if (seed && !ParseWholeNumber(*seed, options.seed)) {
     err << "sim: --seed takes a whole number from 0 to 18446744073709551615, not '" << *seed << "'\n";
     return 2;
@@ -212,6 +365,15 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     options.trace = &traceFile;
   }
   SimFailure failure{1, ""};
+  if (levels) {
+    const auto campaign = RunCampaign(options, levelCount, &failure, &out);
+    if (!campaign) {
+      err << "sim: " << failure.message << "\n";
+      return failure.exitCode;
+    }
+    out << campaign->SummaryJson().dump() << "\n";
+    return 0;
+  }
   const auto result = RunSim(options, &failure);
   if (!result) {
     err << "sim: " << failure.message << "\n";

@@ -46,6 +46,24 @@ struct SimResult {
   nlohmann::ordered_json ToJson() const;
 };
 
+struct CampaignLevel {
+  SimResult result;
+  int levelNumber = 0;
+  int purchases = 0;  // units bought with gold in the level
+  int upgrades = 0;   // weapon and income levels bought in the level
+  nlohmann::ordered_json ToJson() const;
+};
+
+struct CampaignResult {
+  std::vector<CampaignLevel> levels;
+  int wins = 0;
+  int losses = 0;
+  int timeouts = 0;
+  int gold = 0;
+  int levelsWon = 0;  // the profile's levels won at the end
+  nlohmann::ordered_json SummaryJson() const;
+};
+
 struct SimFailure {
   int exitCode;  // 2: bad usage, unknown bot, a scene that cannot be played; 1: anything else
   std::string message;
@@ -54,6 +72,12 @@ struct SimFailure {
 // Plays a level scene headless with a bot at 1/60 s frames, as fast as the CPU allows, until the
 // level is won or lost or maxGameSeconds have passed. Nothing is drawn.
 std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure);
+
+// Plays `levels` levels in a row from the start-up scene (the first of the build list), in one world
+// and one profile, through the screens: the bot continues on the win screen and tries again on the
+// lose screen. options.scene is not used; maxGameSeconds is per level.
+std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels, SimFailure* failure,
+                                          std::ostream* perLevel = nullptr);
 
 // `mergecrowd sim`: args are the words after "sim".
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

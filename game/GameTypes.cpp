@@ -18,12 +18,22 @@
 #include "game/grid/ActivateBonusGrid.h"
 #include "game/grid/GridCell.h"
 #include "game/grid/GridManager.h"
+#include "game/grid/ShopAdButtons.h"
+#include "game/grid/TierProgressUI.h"
+#include "game/grid/UpgradeWidget.h"
 #include "game/input/InputAdapter.h"
 #include "game/input/InputSystem.h"
 #include "game/input/JoystickManager.h"
 #include "game/input/MainJoystick.h"
+#include "game/levels/CustomRestart.h"
 #include "game/levels/GenericLoopTypes.h"
+#include "game/levels/LastLevelLoader.h"
+#include "game/levels/LevelProgressData.h"
+#include "game/levels/LoadLastScene.h"
+#include "game/levels/MiniSceneHelper.h"
+#include "game/levels/SceneCustomManager.h"
 #include "game/slingshot/SlingshotTypes.h"
+#include "game/ui/UIManager.h"
 #include "game/world/BossHealthWidget.h"
 #include "game/world/CamFocusPoint.h"
 #include "game/world/CameraConstantWidth.h"
@@ -65,9 +75,45 @@ void RegisterGameTypes() {
   types.Register<MainJoystick>("MainJoystick");
   Pelmora::Slingshot::RegisterSlingshotTypes();
   RegisterGenericLoopTypes();
-  // what interface controls in scene data may call
-  engine::UiActions::Get().Register<GameController>("ClickStartRun", &GameController::ClickStartRun);
   RegisterFeedbackTypes();
+  types.Register<SceneCustomManager>("SceneCustomManager");
+  types.Register<LastLevelLoader>("LastLevelLoader");
+  types.Register<LevelProgressData>("LevelProgressData");
+  types.Register<LoadLastScene>("LoadLastScene");
+  types.Register<CustomRestart>("CustomRestart");
+  types.Register<MiniSceneHelper>("MiniSceneHelper");
+  types.Register<UpgradeWidget>("UpgradeWidget");
+  types.Register<TierProgressUI>("TierProgressUI");
+  types.Register<Pelmora::GetImposterWithAds>("GetImposterWithAds");
+  types.Register<Pelmora::GetGoldWithAds>("GetGoldWithAds");
+  types.Register<Pelmora::GetWeaponWithAds>("GetWeaponWithAds");
+  types.Register<Pelmora::BuyCharacterPopUp>("BuyCharacterPopUp");
+  types.Register<Pelmora::RateUsPopUp>("RateUsPopUp");
+  types.Register<Pelmora::TermsPopUp>("TermsPopUp");
+  types.Register<UIManager>("UIManager");
+  // what interface controls in scene data may call
+  auto& actions = engine::UiActions::Get();
+  actions.Register<GameController>("ClickStartRun", &GameController::ClickStartRun);
+  actions.Register<GameController>("NextLevel", &GameController::NextLevel);
+  actions.Register<GameController>("RestartLevel", &GameController::RestartLevel);
+  actions.Register<UIManager>("ClickRestart", &UIManager::ClickRestart);
+  actions.Register<UIManager>("ClickTryAgain", &UIManager::ClickTryAgain);
+  actions.Register<UIManager>("ClickNextLevel", &UIManager::ClickNextLevel);
+  actions.Register<UIManager>("ClickHideNewTier", &UIManager::ClickHideNewTier);
+  actions.Register<UIManager>("GetImproveCharacterByAds", &UIManager::GetImproveCharacterByAds);
+  actions.Register<UpgradeWidget>("Click", &UpgradeWidget::Click);
+  actions.Register<Pelmora::GetImposterWithAds>("GetImposterByAdsClick",
+                                                &Pelmora::GetImposterWithAds::GetImposterByAdsClick);
+  actions.Register<Pelmora::GetGoldWithAds>("GetGoldByAdsClick", &Pelmora::GetGoldWithAds::GetGoldByAdsClick);
+  actions.Register<Pelmora::GetWeaponWithAds>("GetWeaponByAdsClick",
+                                              &Pelmora::GetWeaponWithAds::GetWeaponByAdsClick);
+  actions.Register<Pelmora::BuyCharacterPopUp>("BuyImposter", &Pelmora::BuyCharacterPopUp::BuyImposter);
+  actions.Register<Pelmora::BuyCharacterPopUp>("ShowPopUp", &Pelmora::BuyCharacterPopUp::ShowPopUp);
+  actions.Register<Pelmora::BuyCharacterPopUp>("HidePopUp", &Pelmora::BuyCharacterPopUp::HidePopUp);
+  actions.Register<Pelmora::RateUsPopUp>("HidePopUp", &Pelmora::RateUsPopUp::HidePopUp);
+  actions.Register<Pelmora::RateUsPopUp>("Rate", &Pelmora::RateUsPopUp::Rate);
+  actions.Register<Pelmora::TermsPopUp>("HidePopUp", &Pelmora::TermsPopUp::HidePopUp);
+  actions.Register<Pelmora::TermsPopUp>("OpenLink", &Pelmora::TermsPopUp::OpenLink);
 }
 
 }  // namespace game

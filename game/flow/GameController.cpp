@@ -6,9 +6,17 @@
 #include "game/combat/CharacterManager.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/TutorAnimation.h"
+#include "game/levels/SceneCustomManager.h"
+#include "game/monetization/AdsHelper.h"
+#include "game/monetization/AnalyticsHelper.h"
+#include "game/ui/UIManager.h"
 #include "game/world/CameraController.h"
 
 namespace {
+// The level's screens, when the scene has them.
+UIManager* Screens() {
+  return UIManager::IsInitiated() ? UIManager::Instance() : nullptr;
+}
 engine::HapticsService* Haptics() {
   engine::World* world = engine::World::Current();
   return world ? &engine::HapticsService::Of(*world) : nullptr;
@@ -102,6 +110,7 @@ void GameController::Start() {
   if (auto* h = Haptics()) h->SetEnabled(TempSaveLoad::VibrationEnabled());
   if (isSlingController) return;
   SetGameState(::GameState::Grid);
+  if (UIManager* ui = Screens()) ui->SetGrid();
   if (CharacterManager* crowd = CharacterManager::Instance()) crowd->Initiate();
   if (TutorAnimation::ShowLessonsOnLevelStart()) StartRunForced();
 }
@@ -116,14 +125,17 @@ void GameController::SwitchStartRunObjects() {
 void GameController::ClickStartRun() {
   SwitchStartRunObjects();
   SetGameState(::GameState::Run);
+  if (UIManager* ui = Screens()) ui->SetGame();
   if (CharacterManager* crowd = CharacterManager::Instance()) crowd->StartRun();
   TempSaveLoad::ResetTimer();
   if (CameraController* camera = CameraController::Instance()) camera->SetGame();
+  SceneCustomManager::SetMetricsStartLevelData(TempSaveLoad::LastComplitedLevel());
 }
 
 void GameController::StartRunForced() {
   SwitchStartRunObjects();
   SetGameState(::GameState::Run);
+  if (UIManager* ui = Screens()) ui->SetGame();
   if (CharacterManager* crowd = CharacterManager::Instance()) crowd->StartRun();
   if (CameraController* camera = CameraController::Instance()) camera->SetGameForced();
 }
@@ -137,7 +149,9 @@ void GameController::OnEnemyDeath() {
 }
 
 void GameController::CheckNewTier(int tier) {
-  if (TempSaveLoad::LastTier() < tier) TempSaveLoad::SetLastTier(tier);
+  if (TempSaveLoad::LastTier() >= tier) return;
+  TempSaveLoad::SetLastTier(tier);
+  if (UIManager* ui = Screens()) ui->ShowNewTier(tier);
 }
 
 void GameController::Win() {
@@ -152,8 +166,10 @@ void GameController::Win() {
   winByLevel = reward;
   goldByLevel += reward;
   SetGold(Gold() + reward);
+  if (UIManager* ui = Screens()) ui->SetWin();
   TempSaveLoad::SetFirstLevelComplited(true);
-  TempSaveLoad::SetInt("IsShowUnitAds", 0);
+  SceneCustomManager::SetLevelEndMetrics("win", false);
+  TempSaveLoad::SetInt(UIManager::KEY_IsShowUnitAds, 0);
 }
 
 void GameController::Lose() {
@@ -161,7 +177,18 @@ void GameController::Lose() {
   _levelEnded = true;
   SetGameState(::GameState::End);
   result = LevelResult::Lose;
+  if (UIManager* ui = Screens()) ui->SetLose();
   if (auto* h = Haptics()) h->Failure();
+  AdsHelper::ShowInterstitial();
+  SceneCustomManager::SetLevelEndMetrics("lose", true);
+}
+
+void GameController::NextLevel() {
+  SceneCustomManager::LoadNextLevel();
+}
+
+void GameController::RestartLevel() {
+  SceneCustomManager::Restart(0);
 }
 
 void GameController::TestGold(int value) {

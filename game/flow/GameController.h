@@ -74,6 +74,8 @@ class GameController : public BehaviourSingleton<GameController>, public Economy
   void CheckNewTier(int tier);
   void Win();
   void Lose();
+  void NextLevel();
+  void RestartLevel();
   void TestGold(int value);
 
  private:

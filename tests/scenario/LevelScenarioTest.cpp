@@ -115,7 +115,9 @@ TEST(LevelScenarioTest, ANewPlayerWinsTheFirstLevelWithTheStartingUnit) {
 
 TEST(LevelScenarioTest, TheBossLevelIsWonWithAMergedGridOfHighTiers) {
   test_support::TempDir profile;
+  // no gold: the shop stays shut, so the grid holds the merged units only
   PrepareProfile(profile.path(), {{"IsShowTerms", 1},
+                                  {"Gold", 0},
                                   {"FirstLevelComplited", 1},
                                   {"LastComplitedLevel", 4},
                                   {"Tier 0", 6},
@@ -162,19 +164,21 @@ TEST(LevelScenarioTest, TheSameSeedPlaysTheSameGame) {
   EXPECT_GT(Count(TraceEvents(runs[0].trace), "zone"), 0);
 }
 
-TEST(LevelScenarioTest, WithoutAcceptedTermsTheCrowdNeverRuns) {
+// The crowd follows the finger only once the terms are accepted; a fresh profile is shown the terms on
+// the first frame, the bot accepts them on screen and the first level is won.
+TEST(LevelScenarioTest, AFreshProfileAcceptsTheTermsOnScreenAndRuns) {
   test_support::TempDir profile;
   app::SimOptions options;
   options.scene = "Level 1";
   options.profileDir = profile.path();
   options.assetsDir = MC_TEST_ASSETS_DIR;
-  options.maxGameSeconds = 5;
   const auto r = app::RunSim(options, nullptr);
   ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(r->result, "timeout");
-  EXPECT_EQ(r->crowdPeak, 1);
-  EXPECT_EQ(r->kills, 0);
-  EXPECT_EQ(StoredInts(profile.path()).count("LastComplitedLevel"), 0u);
+  EXPECT_EQ(r->result, "win");
+  EXPECT_GT(r->crowdPeak, 1);
+  const auto stored = StoredInts(profile.path());
+  EXPECT_EQ(stored.at("IsShowTerms"), 1);
+  EXPECT_EQ(stored.at("LastComplitedLevel"), 1);
 }
 
 TEST(SimCommandTest, BadUsageAndScenesThatCannotBePlayed) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include <string>
+
+#include "game/ui/IUIPopUp.h"
+
+namespace Pelmora {
+
+// Asks the player to accept the terms; links to the privacy policy.
+class TermsPopUp : public IUIPopUp {
+ public:
+  // The address opened by the link (a setting of the build).
+  static inline std::string PrivacyPolicyPage = "https://example.com/mergecrowd/privacy";
+  static constexpr std::string_view KEY_IsShowTerms = "IsShowTerms";
+  template <class F>
+  static void Describe(F& f) {
+    IUIPopUp::Describe(f);
+  }
+  // The accept control: closes, gives consent to the ad service and stores the acceptance.
+  void HidePopUp() override;
+  void OpenLink();
+};
+
+}  // namespace Pelmora

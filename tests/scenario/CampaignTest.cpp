@@ -1,0 +1,77 @@
+// A campaign played by the default bot through the screens, from the start-up scene.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/SimCommand.h"
+#include "engine/platform/Profile.h"
+#include "engine/platform/StoredSettings.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+// A fresh profile plays five levels in a row without any preparation: the bot accepts the terms on the
+// first level (whose run starts at once), wins it, and goes on through the win and lose screens.
+TEST(CampaignTest, FiveLevelsFromTheStartUpSceneOnAFreshProfile) {
+  test_support::TempDir profile;
+  app::SimOptions options;
+  options.profileDir = profile.path();
+  options.assetsDir = MC_TEST_ASSETS_DIR;
+  std::ostringstream lines;
+  app::SimFailure failure{0, ""};
+  const auto campaign = app::RunCampaign(options, 5, &failure, &lines);
+  ASSERT_TRUE(campaign.has_value()) << failure.message;
+  ASSERT_EQ(campaign->levels.size(), 5u);
+  EXPECT_EQ(campaign->timeouts, 0);
+  EXPECT_EQ(campaign->wins + campaign->losses, 5);
+
+  const app::CampaignLevel& first = campaign->levels[0];
+  EXPECT_EQ(first.result.scene, "Level 1");
+  EXPECT_EQ(first.levelNumber, 1);
+  EXPECT_EQ(first.result.result, "win");
+  EXPECT_EQ(first.purchases, 0) << "the first level has no grid phase";
+
+  // levels follow the wins: a win moves to the next level, a loss plays the same one again
+  int expected = 1;
+  for (const app::CampaignLevel& l : campaign->levels) {
+    EXPECT_EQ(l.levelNumber, expected);
+    EXPECT_EQ(l.result.scene, "Level " + std::to_string((expected - 1) % 5 + 1));
+    if (l.result.result == "win") ++expected;
+  }
+  EXPECT_EQ(campaign->levelsWon, campaign->wins);
+  int bought = 0;
+  for (const app::CampaignLevel& l : campaign->levels) bought += l.purchases + l.upgrades;
+  EXPECT_GT(bought, 0) << "the bot spends its gold in the shop";
+
+  auto store = engine::StoredSettings::Open(engine::SettingsFile(profile.path()));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetInt("IsShowTerms", 0), 1);
+  EXPECT_EQ(store->GetInt("LastComplitedLevel", 0), campaign->wins);
+  EXPECT_EQ(store->GetInt("Gold", 0), campaign->gold);
+
+  std::istringstream in(lines.str());
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    for (const char* key : {"scene", "result", "level_number", "purchases", "upgrades", "kills"})
+      EXPECT_TRUE(j.contains(key)) << key << " in " << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 5);
+}
+
+TEST(CampaignTest, ASceneThatIsNotALevelIsRefused) {
+  test_support::TempDir profile;
+  app::SimOptions options;
+  options.scene = "Units";
+  options.profileDir = profile.path();
+  options.assetsDir = MC_TEST_ASSETS_DIR;
+  app::SimFailure failure{0, ""};
+  EXPECT_FALSE(app::RunSim(options, &failure).has_value());
+  EXPECT_EQ(failure.exitCode, 2);
+  EXPECT_NE(failure.message.find("'Units'"), std::string::npos) << failure.message;
+}
+
+}  // namespace
