@@ -1,5 +1,7 @@
 #include "app/PlayCommand.h"
 
+#include "game/core/TempSaveLoad.h"
+
 #include <chrono>
 #include <cmath>
 #include <ostream>
@@ -115,6 +117,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   engine::WindowHostOptions options;
+  // the game's own sound switch, kept for the next start
+  options.soundSettingKey = std::string(TempSaveLoad::KEY_SoundEnabled);
   if (width || height) {
     options.window.width = width ? static_cast<int>(w) : static_cast<int>(std::lround(h * 9.0 / 16.0));
     options.window.height = height ? static_cast<int>(h) : static_cast<int>(std::lround(w * 16.0 / 9.0));

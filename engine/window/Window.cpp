@@ -25,6 +25,8 @@ SDL_Window* CreateWithContext(const WindowOptions& o, int w, int h, int samples,
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+  // the click that gives the window its focus back is a click of the game too
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* window =
@@ -112,8 +114,16 @@ bool Window::Fullscreen() const {
 }
 
 void Window::ToggleFullscreen() {
-  if (SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  const bool leaving = Fullscreen();
+  if (!leaving) SDL_GetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+  if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     Log::Warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+    return;
+  }
+  // without a window manager nobody gives the window its old size back
+  if (leaving && windowedSize_.x > 0 && windowedSize_.y > 0)
+    SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+  sizeChanged_ = true;
 }
 
 void Window::SetTitle(const std::string& title) {
@@ -141,6 +151,10 @@ WindowEvents Window::PumpEvents(InputState& input) {
     return Vec2(x * static_cast<float>(drawable.x), (1.0f - y) * static_cast<float>(drawable.y));
   };
 
+  if (sizeChanged_) {
+    ev.resized = true;
+    sizeChanged_ = false;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

@@ -71,7 +71,9 @@ class Window {
   int multisamples_ = 0;
   bool textInput_ = false;
   PointerTracker pointer_;
-  bool touchActive_ = false;  // a finger has the pointer (the mouse waits)
+  bool touchActive_ = false;       // a finger has the pointer (the mouse waits)
+  glm::ivec2 windowedSize_{0, 0};  // the size before full screen
+  bool sizeChanged_ = false;       // by a switch of full screen, reported with the next events
   long long activeFinger_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
@@ -34,6 +35,9 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
   auto measurer = std::make_shared<FontTextMeasurer>(ro.assetsDir);
   if (measurer->Ready()) UiSystem::Of(world).SetTextMeasurer(std::move(measurer));
 
+  host->soundSettingKey_ = options.soundSettingKey;
+  if (!options.soundSettingKey.empty())
+    AudioSystem::Of(world).SetEnabled(world.Settings().GetInt(options.soundSettingKey, 1) != 0);
   if (options.sound) {
     host->audio_ = std::make_unique<AudioOutput>(AudioSystem::Of(world));
     if (host->audio_->Active()) Log::Info("audio: " + host->audio_->Description());
@@ -61,6 +65,7 @@ WindowEvents WindowHost::BeginFrame() {
   if (ev.toggleSound) {
     AudioSystem& audio = AudioSystem::Of(world_);
     audio.SetEnabled(!audio.Enabled());
+    if (!soundSettingKey_.empty()) world_.Settings().SetInt(soundSettingKey_, audio.Enabled() ? 1 : 0);
     Log::Info(std::string("audio: sound ") + (audio.Enabled() ? "on" : "off"));
   }
   return ev;

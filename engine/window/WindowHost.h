@@ -16,6 +16,9 @@ struct WindowHostOptions {
   WindowOptions window;
   gl::RendererOptions renderer;  // an empty assets folder means the world's
   bool sound = true;             // open the sound device
+  // A stored-settings key (int 0/1, default 1) that keeps the sound switch for the next start; empty:
+  // the switch is not kept.
+  std::string soundSettingKey;
 };
 
 // Puts a world on screen: opens the window and its OpenGL renderer, makes the renderer draw the
@@ -51,6 +54,7 @@ class WindowHost {
   std::shared_ptr<gl::GlRenderer> renderer_;
   std::unique_ptr<AudioOutput> audio_;
   int collector_ = 0;
+  std::string soundSettingKey_;
   std::vector<uint8_t> pixels_;
 };
 
