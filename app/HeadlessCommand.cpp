@@ -4,6 +4,7 @@
 #include "app/Cli.h"
 #include "app/MainLoop.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Project.h"
@@ -56,7 +57,8 @@ int RunHeadlessCommand(const std::vector<std::string>& argsIn, std::ostream& out
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
   std::string error;
-  auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
+  const auto lock = engine::ProfileLock::Acquire(profileDir, &error);
+  auto settings = lock ? engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error) : nullptr;
   if (!settings) {
     err << "run: " << error << "\n";
     return 1;

@@ -8,6 +8,7 @@
 #include "app/Cli.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Project.h"
@@ -89,8 +90,14 @@ int RunPlayCommand(const std::vector<std::string>& argsIn, std::ostream& out, st
   game::RegisterGameTypes();
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
+  if (screenshot && engine::IsInsideProfile(profileDir, *screenshot)) {
+    err << "play: the screenshot " << *screenshot << " lies in the profile folder " << profileDir.string()
+        << "; save it somewhere else\n";
+    return 2;
+  }
   std::string error;
-  auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
+  const auto lock = engine::ProfileLock::Acquire(profileDir, &error);
+  auto settings = lock ? engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error) : nullptr;
   if (!settings) {
     err << "play: " << error << "\n";
     return 1;
