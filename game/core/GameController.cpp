@@ -14,7 +14,7 @@ engine::HapticsService* Haptics() {
 }
 // The level being played: one more than the levels won.
 int CurrentLevelNumber() {
-  return TempSaveLoad::LastComplitedLevel() + 1;
+  return saturating::Add(TempSaveLoad::LastComplitedLevel(), 1);
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ int GameController::Gold() {
 }
 
 void GameController::SetGold(int value) {
-  TempSaveLoad::SetGold(value);
+  TempSaveLoad::SetGold(std::max(0, value));  // gold never goes below nothing
   if (GoldChanged.Count() > 0) GoldChanged.Invoke();
 }
 
@@ -123,11 +123,11 @@ void GameController::StartRunForced() {
 }
 
 void GameController::OnEnemyDeath() {
-  const int reward = REWARD_Kill1 + REWARD_KillK * LevelUpgradeGold();
-  killByLevel += 1;
-  killCoinByLevel += reward;
-  goldByLevel += reward;
-  SetGold(Gold() + reward);
+  const int reward = saturating::Linear(REWARD_Kill1, REWARD_KillK, LevelUpgradeGold());
+  killByLevel = saturating::Add(killByLevel, 1);
+  killCoinByLevel = saturating::Add(killCoinByLevel, reward);
+  goldByLevel = saturating::Add(goldByLevel, reward);
+  SetGold(saturating::Add(Gold(), reward));
 }
 
 void GameController::CheckNewTier(int tier) {
@@ -136,12 +136,12 @@ void GameController::CheckNewTier(int tier) {
 
 void GameController::Win() {
   SetGameState(::GameState::End);
-  TempSaveLoad::SetLastComplitedLevel(TempSaveLoad::LastComplitedLevel() + 1);
+  TempSaveLoad::SetLastComplitedLevel(saturating::Add(TempSaveLoad::LastComplitedLevel(), 1));
   if (auto* h = Haptics()) h->Success();
-  const int reward = REWARD_Win1 + REWARD_WinK * LevelUpgradeGold();
+  const int reward = saturating::Linear(REWARD_Win1, REWARD_WinK, LevelUpgradeGold());
   winByLevel = reward;
-  goldByLevel += reward;
-  SetGold(Gold() + reward);
+  goldByLevel = saturating::Add(goldByLevel, reward);
+  SetGold(saturating::Add(Gold(), reward));
   TempSaveLoad::SetFirstLevelComplited(true);
   TempSaveLoad::SetInt("IsShowUnitAds", 0);
 }
@@ -152,5 +152,5 @@ void GameController::Lose() {
 }
 
 void GameController::TestGold(int value) {
-  SetGold(Gold() + value);
+  SetGold(saturating::Add(Gold(), value));
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "game/core/BehaviourSingleton.h"
 #include "game/core/GameState.h"
+#include "game/core/SaturatingInt.h"
 
 // Owns the phase of the level, starts the grid phase and the run, ends the level with a win or a loss,
 // and holds the economy: prices, rewards, health and damage by tier, the boss's tier.
@@ -61,9 +62,11 @@ class GameController : public BehaviourSingleton<GameController> {
   static void SetLevelUpgradeGold(int value);
   static int LevelUpgradeWeapon();
   static void SetLevelUpgradeWeapon(int value);
-  static int CostBuyPlayer() { return COST_Buy1 + COST_BuyK * BuyCount(); }
-  static int CostUpgradeWeapon() { return COST_Weapon1 + COST_WeaponK * LevelUpgradeWeapon(); }
-  static int CostUpgradeGold() { return COST_Gold1 + COST_GoldK * LevelUpgradeGold(); }
+  static int CostBuyPlayer() { return saturating::Linear(COST_Buy1, COST_BuyK, BuyCount()); }
+  static int CostUpgradeWeapon() {
+    return saturating::Linear(COST_Weapon1, COST_WeaponK, LevelUpgradeWeapon());
+  }
+  static int CostUpgradeGold() { return saturating::Linear(COST_Gold1, COST_GoldK, LevelUpgradeGold()); }
   static int GoldByLevel();
   static void SetGoldByLevel(int value);
   static int KillByLevel();
