@@ -165,7 +165,7 @@ TEST_F(PrefsCommandTest, AGameOwningTheProfileMayBeReadButNotChanged) {
 
 TEST_F(PrefsCommandTest, SimRefusesATraceFileInsideTheProfile) {
   ASSERT_EQ(Run({"set", "Gold", "150"}).code, 0);
-  for (const fs::path trace : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
+  for (const fs::path& trace : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
     std::ostringstream out, err;
     const int code = RunSimCommand(
         {"--scene", "Level 1", "--trace", trace.string(), "--profile", profile_.string()}, out, err);

@@ -81,8 +81,7 @@ TEST_F(GameControllerTest, CountersNearTheIntRangeStopAtItsEnds) {
       {"win at the level limit", 0, INT_MAX, 0, 0, [](GameController& g) { g.Win(); }, 200, INT_MAX},
       {"kill with a negative income level", 100, 0, -5, 0, [](GameController& g) { g.OnEnemyDeath(); }, 150,
        0},
-      {"gold taken below zero", 100, 0, 0, 0, [](GameController&) { GameController::TestGold(INT_MIN); }, 0,
-       0},
+      {"gold taken below zero", 100, 0, 0, 0, [](GameController& g) { g.TestGold(INT_MIN); }, 0, 0},
   };
   Load();
   for (const auto& c : cases) {
