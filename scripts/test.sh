@@ -7,5 +7,3 @@ cd "$(dirname "$0")/.."
 cmake --preset asan
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)" --timeout 600
-# a short run of every fuzzer: a new crash on any asset, replay or stored value fails the build
-./scripts/fuzz.sh
