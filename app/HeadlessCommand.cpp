@@ -5,6 +5,7 @@
 #include "app/MainLoop.h"
 #include "app/ServicesSetup.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Project.h"
@@ -61,7 +62,8 @@ int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, 
   game::RegisterGameTypes();
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
-  auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
+  const auto lock = engine::ProfileLock::Acquire(profileDir, &error);
+  auto settings = lock ? engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error) : nullptr;
   if (!settings) {
     err << "run: " << error << "\n";
     return 1;

@@ -11,6 +11,7 @@
 #include "app/ServicesSetup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Project.h"
@@ -96,7 +97,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   game::RegisterGameTypes();
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
-  auto settings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
+  if (screenshot && engine::IsInsideProfile(profileDir, *screenshot)) {
+    err << "play: the screenshot " << *screenshot << " lies in the profile folder " << profileDir.string()
+        << "; save it somewhere else\n";
+    return 2;
+  }
+  const auto lock = engine::ProfileLock::Acquire(profileDir, &error);
+  auto settings = lock ? engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error) : nullptr;
   if (!settings) {
     err << "play: " << error << "\n";
     return 1;

@@ -3,13 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
 #include "app/Options.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/StoredSettings.h"
 
 namespace app {
@@ -26,7 +29,9 @@ void PrintUsage(std::ostream& out) {
          "Lists, reads and writes the stored settings of a player's profile.\n"
          "\n"
          "commands:\n"
-         "  list                   every key as KEY<TAB>TYPE<TAB>VALUE, sorted by key\n"
+         "  list [--json]          every key as KEY<TAB>TYPE<TAB>VALUE, sorted by key (backslash, tab,\n"
+         "                         newline and other control characters escaped as \\\\, \\t, \\n, \\xHH),\n"
+         "                         or with --json one JSON list of {\"key\", \"type\", \"value\"}\n"
          "  get KEY                prints the value of KEY (exit 1 when there is no such key)\n"
          "  set KEY VALUE [--int|--float|--string]\n"
          "                         writes KEY; without a type flag an existing key keeps its type and a new\n"
@@ -58,6 +63,40 @@ bool ParseFloat(std::string_view text, float& out) {
   return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(out);
 }
 
+// A key or value as one field of a line: backslash, tab, newline, carriage return and other control
+// characters are written as escapes (\\, \t, \n, \r, \xHH), everything else as it is.
+std::string EscapeField(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\x";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out;
+}
+
 const char* Article(Type type) {
   return type == Type::Int ? "an" : "a";
 }
@@ -67,7 +106,8 @@ const char* Article(Type type) {
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string error;
   const auto parsed =
-      ParseOptions(args, {{"--profile"}, {"--int", false}, {"--float", false}, {"--string", false}}, error);
+      ParseOptions(args, {{"--profile"}, {"--int", false}, {"--float", false}, {"--string", false}, {"--json", false}},
+                   error);
   if (!parsed) return BadUsage(err, error);
   if (parsed->help) {
     PrintUsage(out);
@@ -79,7 +119,9 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     profile = fs::path(*dir);
   }
   std::optional<Type> typeFlag;
+  const bool json = parsed->Flag("--json");
   for (const std::string& flag : parsed->flags) {
+    if (flag == "--json") continue;
     if (typeFlag) return BadUsage(err, "give at most one of --int, --float and --string");
     typeFlag = StoredSettings::ParseTypeName(std::string_view(flag).substr(2));
   }
@@ -104,6 +146,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (words.size() - 1 > wanted)
     return BadUsage(err, "too many arguments for " + std::string(command) + " (" + shape + ")");
   if (typeFlag && command != "set") return BadUsage(err, "type flags go with set only");
+  if (json && command != "list") return BadUsage(err, "--json goes with list only");
   const std::string key = wanted > 0 ? std::string(words[1]) : std::string();
   if (wanted > 0 && key.empty()) return BadUsage(err, "the key is empty");
 
@@ -117,16 +160,44 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return 1;
   }
 
+  // Reading needs no lock and writes nothing (the profile may belong to a running game, or be
+  // read-only); changing takes the profile's lock.
   error.clear();
-  std::unique_ptr<StoredSettings> store = StoredSettings::Open(file, &error);
+  std::unique_ptr<engine::ProfileLock> lock;
+  const bool reading = command == "list" || command == "get";
+  if (!reading) {
+    lock = engine::ProfileLock::Acquire(file.parent_path(), &error);
+    if (!lock) {
+      err << "mergecrowd prefs: " << error << "\n";
+      return 1;
+    }
+  }
+  std::unique_ptr<StoredSettings> store =
+      reading ? StoredSettings::OpenReadOnly(file, &error) : StoredSettings::Open(file, &error);
   if (!store) {
     err << "mergecrowd prefs: " << error << "\n";
     return 1;
   }
 
   if (command == "list") {
+    if (json) {
+      nlohmann::ordered_json list = nlohmann::ordered_json::array();
+      for (const StoredSettings::Entry& e : store->List()) {
+        nlohmann::ordered_json v;
+        if (const int* i = std::get_if<int>(&e.value))
+          v = *i;
+        else if (const float* f = std::get_if<float>(&e.value))
+          v = *f;
+        else
+          v = std::get<std::string>(e.value);
+        list.push_back({{"key", e.key}, {"type", StoredSettings::TypeName(e.type)}, {"value", v}});
+      }
+      out << list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+      return 0;
+    }
     for (const StoredSettings::Entry& e : store->List())
-      out << e.key << '\t' << StoredSettings::TypeName(e.type) << '\t' << e.Text() << '\n';
+      out << EscapeField(e.key) << '\t' << StoredSettings::TypeName(e.type) << '\t' << EscapeField(e.Text())
+          << '\n';
     return 0;
   }
   if (command == "get") {

@@ -13,6 +13,7 @@
 #include "app/ServicesSetup.h"
 #include "app/Trace.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -136,10 +137,12 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
 
   game::RegisterGameTypes();
   // declared before the world, so that the world is gone before its store
+  std::unique_ptr<engine::ProfileLock> lock;
   std::unique_ptr<engine::StoredSettings> ownSettings;
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
+    if (!(lock = engine::ProfileLock::Acquire(options.profileDir, &error))) return fail(1, error);
     ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
     if (!ownSettings) return fail(1, error);
     settings = ownSettings.get();
@@ -356,6 +359,11 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (bot) options.bot = *bot;
   options.profileDir = profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
   std::ofstream traceFile;
+  if (trace && engine::IsInsideProfile(options.profileDir, *trace)) {
+    err << "sim: the trace file " << *trace << " lies in the profile folder " << options.profileDir.string()
+        << "; write it somewhere else\n";
+    return 2;
+  }
   if (trace) {
     traceFile.open(*trace, std::ios::binary | std::ios::trunc);
     if (!traceFile) {

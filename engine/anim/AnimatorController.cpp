@@ -79,6 +79,9 @@ void ReadState(const Json& j, AnimatorController::State& s, AnimatorController& 
       if (list.size() > 1 && !j.contains("variantParameter"))
         ctx.Error("a state with several clips needs a \"variantParameter\" that picks one");
     }
+  } else {
+    // without a clip the state never ends and never raises its events: the game waits forever
+    ctx.Error("a state needs a \"clip\" or \"clips\"");
   }
   if (j.contains("variantParameter")) {
     PathScope p(ctx, "variantParameter");

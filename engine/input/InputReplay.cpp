@@ -1,6 +1,7 @@
 #include "engine/input/InputReplay.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -36,9 +37,10 @@ class Tokens {
   size_t pos_ = 0;
 };
 
+// Only finite numbers: "inf" and "nan" read as numbers but no frame can hold them.
 bool ParseFloat(std::string_view t, float& v) {
   auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(v);
 }
 bool ParseInt(std::string_view t, int& v) {
   auto r = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -95,6 +97,8 @@ bool InputReplay::Read(std::istream& in, const std::string& sourceName, std::str
       if (h.contains("scene")) {
         if (!h["scene"].is_string()) return fail(lineNo, "\"scene\" must be a string");
         header_.scene = h["scene"].get<std::string>();
+        if (header_.scene.find('\0') != std::string::npos)
+          return fail(lineNo, "\"scene\" cannot hold a NUL character");
       }
       if (h.contains("seed")) {
         if (!h["seed"].is_number_unsigned()) return fail(lineNo, "\"seed\" must be a whole number >= 0");
@@ -119,7 +123,7 @@ bool InputReplay::ParseFrame(const std::string& line, Frame& f, std::string& why
   Tokens tk(line);
   std::string_view t;
   if (!tk.Next(t) || !ParseFloat(t, f.dt) || !(f.dt >= 0.0f)) {
-    why = "expected the frame time (a number >= 0) first";
+    why = "expected the frame time (a finite number >= 0) first";
     return false;
   }
   if (!ReadFloats(tk, &f.pointer.x, 2, "the pointer position x y", why)) return false;
@@ -152,6 +156,10 @@ bool InputReplay::ParseFrame(const std::string& line, Frame& f, std::string& why
   while (tk.Next(t)) {
     if (t == "s") {
       if (!ReadFloats(tk, &f.screen.x, 2, "the screen size after 's'", why)) return false;
+      if (!(f.screen.x >= 1.0f && f.screen.y >= 1.0f)) {
+        why = "the screen size after 's' must be at least 1 x 1 pixels";
+        return false;
+      }
     } else if (t == "r") {
       if (!ReadFloats(tk, &f.rotation.x, 3, "three rotation rates after 'r'", why)) return false;
     } else if (t == "g") {

@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -47,6 +50,45 @@ std::string Message(sqlite3* db, int rc) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   if (msg.empty()) msg = sqlite3_errstr(rc);
   return msg;
+}
+
+std::string ColumnKind(int column) {
+  switch (column) {
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a number with a fraction";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "binary data";
+    default:
+      return "nothing (null)";
+  }
+}
+
+std::string FormatDouble(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A URI that opens the file read-only as a file nobody changes (no locks, no shared memory).
+std::string ImmutableUri(const fs::path& file) {
+  std::error_code ec;
+  const std::string path = fs::absolute(file, ec).string();
+  std::string uri = "file:";
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 std::string TimeStamp() {
@@ -170,6 +212,19 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const fs::path& dbFile, std
   return store;
 }
 
+std::unique_ptr<StoredSettings> StoredSettings::OpenReadOnly(const fs::path& dbFile, std::string* error) {
+  std::unique_ptr<StoredSettings> store(new StoredSettings());
+  store->path_ = dbFile;
+  store->readOnly_ = true;
+  std::string reason;
+  if (store->TryOpen(reason) != OpenResult::Ok) {
+    store->Close();
+    if (error) *error = "could not read stored settings " + dbFile.string() + ": " + reason;
+    return nullptr;
+  }
+  return store;
+}
+
 std::unique_ptr<StoredSettings> StoredSettings::OpenInMemory() {
   std::unique_ptr<StoredSettings> store(new StoredSettings());
   store->path_ = kInMemory;
@@ -186,7 +241,20 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
   dirty_.clear();
   deleteAll_ = false;
 
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_,
+                      readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK && readOnly_) {
+    // In a folder we may not write, the shared-memory file of the write-ahead log cannot be made:
+    // nobody can be writing there either, so the file is read as it stands.
+    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) {
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      rc =
+          sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+  }
   if (rc != SQLITE_OK) {
     error = Message(db_, rc);
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
@@ -221,6 +289,11 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
     return OpenResult::Ok;
   };
 
+  if (readOnly_) {
+    OpenResult r = run(
+        "SELECT key, type, value FROM settings", [&](sqlite3_stmt* s) { return ReadRow(s); }, false);
+    return r == OpenResult::Damaged ? OpenResult::Failed : r;
+  }
   std::string journalMode;
   OpenResult r = run(
       "PRAGMA journal_mode=WAL",
@@ -249,47 +322,52 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
   if ((r = run(kSchema, nullptr, true)) != OpenResult::Ok) return r;
 
   r = run(
-      "SELECT key, type, value FROM settings",
-      [&](sqlite3_stmt* s) {
-        const unsigned char* k = sqlite3_column_text(s, 0);
-        const unsigned char* t = sqlite3_column_text(s, 1);
-        if (!k || !t) return true;
-        std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-        std::optional<Type> type = ParseTypeName(reinterpret_cast<const char*>(t));
-        Value value;
-        if (!type) {
-          Log::Warning("stored settings " + path_.string() + ": key '" + key + "' has unknown type '" +
-                       reinterpret_cast<const char*>(t) + "'; ignored");
-          return true;
-        }
-        switch (*type) {
-          case Type::Int: {
-            sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            if (v < INT_MIN || v > INT_MAX) {
-              Log::Warning("stored settings " + path_.string() + ": key '" + key + "' holds " +
-                           std::to_string(v) + ", out of the range of an int; ignored");
-              return true;
-            }
-            value = static_cast<int>(v);
-            break;
-          }
-          case Type::Float:
-            value = static_cast<float>(sqlite3_column_double(s, 2));
-            break;
-          case Type::String: {
-            const unsigned char* v = sqlite3_column_text(s, 2);
-            value = std::string(v ? reinterpret_cast<const char*>(v) : "",
-                                static_cast<size_t>(sqlite3_column_bytes(s, 2)));
-            break;
-          }
-        }
-        cache_.insert_or_assign(std::move(key), Slot{std::move(value), true, false});
-        return true;
-      },
-      true);
+      "SELECT key, type, value FROM settings", [&](sqlite3_stmt* s) { return ReadRow(s); }, true);
   if (r != OpenResult::Ok) return r;
 
   return Prepare(error) ? OpenResult::Ok : OpenResult::Failed;
+}
+
+bool StoredSettings::ReadRow(sqlite3_stmt* s) {
+  const unsigned char* k = sqlite3_column_text(s, 0);
+  const unsigned char* t = sqlite3_column_text(s, 1);
+  if (!k || !t) return true;
+  std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+  std::optional<Type> type = ParseTypeName(reinterpret_cast<const char*>(t));
+  auto ignore = [&](const std::string& why) {
+    Log::Warning("stored settings " + path_.string() + ": key '" + key + "' " + why + "; ignored");
+    return true;
+  };
+  if (!type) return ignore(std::string("has unknown type '") + reinterpret_cast<const char*>(t) + "'");
+  const int column = sqlite3_column_type(s, 2);
+  Value value;
+  switch (*type) {
+    case Type::Int: {
+      if (column != SQLITE_INTEGER) return ignore("is an int but holds " + ColumnKind(column));
+      sqlite3_int64 v = sqlite3_column_int64(s, 2);
+      if (v < INT_MIN || v > INT_MAX)
+        return ignore("holds " + std::to_string(v) + ", out of the range of an int");
+      value = static_cast<int>(v);
+      break;
+    }
+    case Type::Float: {
+      if (column != SQLITE_FLOAT && column != SQLITE_INTEGER)
+        return ignore("is a float but holds " + ColumnKind(column));
+      const double v = sqlite3_column_double(s, 2);
+      if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+        return ignore("holds " + FormatDouble(v) + ", out of the range of a float");
+      value = static_cast<float>(v);
+      break;
+    }
+    case Type::String: {
+      const unsigned char* v = sqlite3_column_text(s, 2);
+      value = std::string(v ? reinterpret_cast<const char*>(v) : "",
+                          static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+      break;
+    }
+  }
+  cache_.insert_or_assign(std::move(key), Slot{std::move(value), true, false});
+  return true;
 }
 
 bool StoredSettings::Prepare(std::string& error) {
@@ -394,6 +472,11 @@ void StoredSettings::SetInt(std::string_view key, int value) {
 }
 
 void StoredSettings::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Warning("stored settings: refused to store " + FormatValue(value) + " under key '" +
+                 std::string(key) + "' (only finite numbers are stored)");
+    return;
+  }
   if (const Slot* s = Find(key);
       s && std::holds_alternative<float>(s->value) && std::get<float>(s->value) == value)
     return;
@@ -428,6 +511,11 @@ void StoredSettings::DeleteAll() {
 bool StoredSettings::Commit() {
   if (!HasPendingChanges()) return true;
   if (!db_) return false;
+  if (readOnly_) {
+    if (failedCommits_++ == 0)
+      Log::Error("stored settings " + path_.string() + " are open for reading only; changes are not written");
+    return false;
+  }
 
   int rc = StepReset(begin_);
   if (rc == SQLITE_DONE && deleteAll_) rc = StepReset(deleteAllStmt_);

@@ -44,6 +44,12 @@ class StoredSettings {
   static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dbFile,
                                               std::string* error = nullptr);
 
+  // Opens an existing store for reading only (another process may own the profile, or its folder may
+  // not be writable): nothing is created, moved or written; Commit fails. Null, with the reason in
+  // *error, when the file cannot be read.
+  static std::unique_ptr<StoredSettings> OpenReadOnly(const std::filesystem::path& dbFile,
+                                                      std::string* error = nullptr);
+
   // A store that lives only in memory (worlds without a profile: tests, tools). Commits work but
   // nothing reaches a file.
   static std::unique_ptr<StoredSettings> OpenInMemory();
@@ -60,7 +66,8 @@ class StoredSettings {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string defaultValue = "") const;
 
-  // Writes replace the key's value and type. (A NaN float reads back as 0 once the store is reopened.)
+  // Writes replace the key's value and type. A float that is not finite is refused (with a warning):
+  // the key keeps its value.
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -100,6 +107,8 @@ class StoredSettings {
   enum class OpenResult { Ok, Damaged, Failed };
   OpenResult TryOpen(std::string& error);
   bool Prepare(std::string& error);
+  // Takes one row of the table into the cache; a row that cannot be read is reported and skipped.
+  bool ReadRow(sqlite3_stmt* row);
   void Close();
   const Slot* Find(std::string_view key) const;
   // The slot for key (created when new), marked as changed.
@@ -117,6 +126,7 @@ class StoredSettings {
   Cache cache_;
   std::vector<Cache::value_type*> dirty_;  // node pointers stay valid while the cache grows
   bool deleteAll_ = false;
+  bool readOnly_ = false;
   int failedCommits_ = 0;  // in a row; only the first of a run is logged
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/World.h"
@@ -25,7 +26,8 @@ std::map<std::string, Kind>& Kinds() {
 }
 
 void DestroyStaged(World& world, const std::vector<GameObject*>& roots) {
-  for (GameObject* g : roots) world.DestroyImmediate(g);
+  // last first: each root then comes off the end of the world's list
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) world.DestroyImmediate(*it);
 }
 
 // The world's own start-up log lines (project.json problems) are reported through the errors instead.
@@ -65,10 +67,13 @@ std::vector<DataError> AssetValidator::ValidateAll(const std::filesystem::path& 
   auto project = Project::Load(projectFile, errors);
   ScratchWorld scratch(assetsDir);
   for (const auto& scene : project->BuildList()) {
-    std::error_code ec;
-    if (!std::filesystem::exists(scratch.world.GetAssets().PathOf("scenes", scene), ec))
+    const std::string why = json_file::CheckPath(scratch.world.GetAssets().PathOf("scenes", scene));
+    if (why == "file not found")
       errors.push_back({projectFile.string(), "$.scenes",
                         "scene \"" + scene + "\" has no file scenes/" + scene + ".json"});
+    else if (!why.empty())
+      errors.push_back(
+          {projectFile.string(), "$.scenes", "scene \"" + scene + "\": scenes/" + scene + ".json " + why});
   }
   for (const auto& [folder, kind] : Kinds())
     for (const auto& name : scratch.world.GetAssets().List(folder, kind.extension))

@@ -1,7 +1,8 @@
 #include "engine/scene/Assets.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "engine/scene/JsonFile.h"
 
 namespace engine {
 
@@ -25,20 +26,11 @@ std::vector<std::string> Assets::List(std::string_view folder, std::string_view 
 const Json* Assets::LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors) {
   const std::string key = file.string();
   if (auto it = json_.find(key); it != json_.end()) return it->second.get();
-  std::ifstream in(file);
-  if (!in) {
-    errors.push_back({key, "$", "file not found"});
-    return nullptr;
-  }
-  try {
-    auto doc = std::make_unique<Json>(Json::parse(in));
-    const Json* raw = doc.get();
-    json_[key] = std::move(doc);
-    return raw;
-  } catch (const Json::parse_error& e) {
-    errors.push_back({key, "$", std::string("not valid JSON: ") + e.what()});
-    return nullptr;
-  }
+  auto doc = std::make_unique<Json>();
+  if (!json_file::Load(file, *doc, errors)) return nullptr;
+  const Json* raw = doc.get();
+  json_[key] = std::move(doc);
+  return raw;
 }
 
 std::shared_ptr<Template> Template::Load(const std::string& name, const Json& doc, ReadContext& ctx) {

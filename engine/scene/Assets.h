@@ -124,6 +124,11 @@ struct Codec<AssetRef<A>> {
       return;
     }
     v.name = j.get<std::string>();
+    if (v.name.find('\0') != std::string::npos) {
+      ctx.Error("an asset name cannot hold a NUL character");
+      v.name.clear();
+      return;
+    }
     if (!ctx.GetAssets()) return;
     const size_t before = ctx.ErrorCount();
     v.asset = ctx.GetAssets()->template Get<A>(v.name, &ctx.Errors());

@@ -1,5 +1,7 @@
 #include "engine/scene/Fields.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/scene/GameObject.h"
@@ -71,12 +73,18 @@ bool ReadFloats(const Json& j, float* out, size_t n, ReadContext& ctx, const cha
               (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j)));
     return false;
   }
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) {
       ctx.Error(std::string("expected ") + what + " of numbers");
       return false;
     }
-  for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    if (!(std::fabs(j[i].get<double>()) <= std::numeric_limits<float>::max())) {
+      PathScope p(ctx, i);
+      ctx.Error("number " + j[i].dump() + " out of range");
+      return false;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(j[i].get<double>());
   return true;
 }
 

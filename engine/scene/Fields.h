@@ -3,7 +3,10 @@
 // Field codecs: how each kind of field value is read from data, copied and written back.
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -60,6 +63,8 @@ class ReadContext {
 
   // Dry runs check data without building the live scene (no references are resolved then).
   bool dryRun = false;
+  // How many objects deep the reader is (it refuses trees deeper than it can build).
+  int nesting = 0;
 
  private:
   std::string file_;
@@ -154,13 +159,28 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static std::string Name() { return "int"; }
   static void Read(const Json& j, V& v, ReadContext& ctx) {
-    if (j.is_number_integer())
-      v = static_cast<V>(j.get<int64_t>());
-    else if (j.is_number_float() &&
-             j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>())))
-      v = static_cast<V>(j.get<double>());
-    else
+    constexpr auto lo = static_cast<double>(std::numeric_limits<V>::lowest());
+    constexpr auto hi = static_cast<double>(std::numeric_limits<V>::max());
+    if (j.is_number_unsigned()) {
+      if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<V>::max()))
+        ctx.Error("integer " + j.dump() + " out of range");
+      else
+        v = static_cast<V>(j.get<uint64_t>());
+    } else if (j.is_number_integer()) {
+      const int64_t n = j.get<int64_t>();
+      if (static_cast<double>(n) < lo || static_cast<double>(n) > hi || (std::is_unsigned_v<V> && n < 0))
+        ctx.Error("integer " + j.dump() + " out of range");
+      else
+        v = static_cast<V>(n);
+    } else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) {
+      const double d = j.get<double>();
+      if (!(d >= lo && d < hi + 1.0))
+        ctx.Error("integer " + j.dump() + " out of range");
+      else
+        v = static_cast<V>(d);
+    } else {
       ctx.Error("expected an integer, found " + JsonTypeName(j));
+    }
   }
   static void Copy(const V& s, V& d, CopyContext&) { d = s; }
   static Json Write(const V& v) { return v; }
@@ -170,10 +190,12 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static std::string Name() { return "float"; }
   static void Read(const Json& j, V& v, ReadContext& ctx) {
-    if (j.is_number())
-      v = static_cast<V>(j.get<double>());
-    else
+    if (!j.is_number())
       ctx.Error("expected a number, found " + JsonTypeName(j));
+    else if (const double d = j.get<double>(); !(std::fabs(d) <= std::numeric_limits<V>::max()))
+      ctx.Error("number " + j.dump() + " out of range");
+    else
+      v = static_cast<V>(d);
   }
   static void Copy(const V& s, V& d, CopyContext&) { d = s; }
   static Json Write(const V& v) { return v; }

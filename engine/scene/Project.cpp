@@ -1,12 +1,19 @@
 #include "engine/scene/Project.h"
 
-#include <fstream>
+#include <cstdio>
+
+#include "engine/scene/JsonFile.h"
 
 namespace engine {
 
 namespace {
-const char* const kDefaultLayers[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+std::string FormatSeconds(float s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
+  return buf;
 }
+const char* const kDefaultLayers[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+}  // namespace
 
 Project::Project() {
   for (size_t i = 0; i < std::size(kDefaultLayers); ++i) layers_[i] = kDefaultLayers[i];
@@ -58,16 +65,8 @@ int Project::BuildIndex(std::string_view sceneName) const {
 }
 
 std::unique_ptr<Project> Project::Load(const std::filesystem::path& file, std::vector<DataError>& errors) {
-  std::ifstream in(file);
-  if (!in) {
-    errors.push_back({file.string(), "$", "file not found"});
-    return std::make_unique<Project>();
-  }
-  Json doc = Json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    errors.push_back({file.string(), "$", "not valid JSON"});
-    return std::make_unique<Project>();
-  }
+  Json doc;
+  if (!json_file::Load(file, doc, errors)) return std::make_unique<Project>();
   return FromJson(doc, file.string(), errors);
 }
 
@@ -104,11 +103,14 @@ std::unique_ptr<Project> Project::FromJson(const Json& doc, const std::string& f
     } else if (key == "scenes") {
       Codec<std::vector<std::string>>::Read(v, p->scenes_, ctx);
     } else if (key == "fixedStep") {
-      Codec<float>::Read(v, p->fixedStep_, ctx);
-      if (p->fixedStep_ <= 0.0f) {
-        ctx.Error("fixed step must be positive");
-        p->fixedStep_ = 0.02f;
-      }
+      float step = p->fixedStep_;
+      Codec<float>::Read(v, step, ctx);
+      // a tiny step never lets a frame end; a huge one tunnels everything through everything
+      if (!(step >= kMinFixedStep && step <= kMaxFixedStep))
+        ctx.Error("fixed step must be between " + FormatSeconds(kMinFixedStep) + " and " +
+                  FormatSeconds(kMaxFixedStep) + " seconds");
+      else
+        p->fixedStep_ = step;
     } else if (key == "referenceResolution") {
       Codec<Vec2>::Read(v, p->referenceResolution_, ctx);
     } else if (key == "ignoreCollisions") {

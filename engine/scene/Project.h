@@ -18,6 +18,9 @@ namespace engine {
 class Project {
  public:
   static constexpr int kLayerCount = 32;
+  // The range of the fixed step in seconds.
+  static constexpr float kMinFixedStep = 0.001f;
+  static constexpr float kMaxFixedStep = 0.1f;
 
   // The game's layers and tags with every layer colliding with every other, no scenes.
   Project();

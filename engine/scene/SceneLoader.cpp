@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/Type.h"
 #include "engine/scene/World.h"
@@ -9,6 +10,8 @@ namespace engine {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// objects inside objects, counted through template instances too
+constexpr int kMaxObjectDepth = 100;
 
 bool IdOf(const Json& v, std::string& id, ReadContext& ctx) {
   if (v.is_string())
@@ -58,6 +61,15 @@ GameObject* SceneLoader::BuildAny(World& world, const Json& desc, Transform* par
     ctx.Error("expected an object entry, found " + JsonTypeName(desc));
     return nullptr;
   }
+  if (ctx.nesting >= kMaxObjectDepth) {
+    ctx.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    return nullptr;
+  }
+  struct Nest {
+    int& n;
+    explicit Nest(int& v) : n(v) { ++n; }
+    ~Nest() { --n; }
+  } nest(ctx.nesting);
   if (desc.contains("template")) return BuildInstance(world, desc, parent, ctx, depth);
   return BuildPlain(world, desc, parent, ctx, depth);
 }
@@ -83,6 +95,10 @@ GameObject* SceneLoader::BuildInstance(World& world, const Json& desc, Transform
       return nullptr;
     }
     name = nameJson.get<std::string>();
+    if (json_file::HoldsNul(name)) {
+      ctx.Error("a template name cannot hold a NUL character");
+      return nullptr;
+    }
     if (depth >= kMaxTemplateDepth) {
       ctx.Error("templates nested too deep at \"" + name + "\" (does a template contain itself?)");
       return nullptr;
@@ -104,6 +120,7 @@ GameObject* SceneLoader::BuildInstance(World& world, const Json& desc, Transform
   ReadContext tctx(tmpl->file, ctx.Errors(), ctx.GetAssets());
   ReadContext::Scope tscope;
   tctx.SetScope(&tscope);
+  tctx.nesting = ctx.nesting;
   const size_t beforeBuild = ctx.ErrorCount();
   GameObject* go = BuildAny(world, tmpl->root, parent, tctx, depth + 1);
   tctx.RunFixups();
@@ -182,8 +199,8 @@ void SceneLoader::ApplyCommonKeys(World& world, const Json& desc, GameObject& go
       if (v.is_string()) {
         layer = project.LayerFromName(v.get<std::string>());
         if (layer < 0) ctx.Error("unknown layer \"" + v.get<std::string>() + "\"");
-      } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-        layer = v.get<int>();
+      } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) {
+        layer = static_cast<int>(v.get<int64_t>());
       } else {
         ctx.Error("expected a layer name or a number 0 to 31");
       }

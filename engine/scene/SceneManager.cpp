@@ -206,7 +206,8 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode, const J
 
   if (errors.size() > before) {
     for (size_t i = before; i < errors.size(); ++i) Log::Error(errors[i].ToString());
-    for (GameObject* g : roots) world_.DestroyImmediate(g);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+      world_.DestroyImmediate(*it);  // staged: no hooks
     scene->loaded_ = false;
     scenes_.pop_back();
     active_ = previousActive;

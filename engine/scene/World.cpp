@@ -195,8 +195,9 @@ void World::NotifyLayerChanged(GameObject& go) {
 }
 
 void World::DetachFromRoots(GameObject& go) {
-  auto it = std::find(roots_.begin(), roots_.end(), &go);
-  if (it != roots_.end()) roots_.erase(it);
+  // from the end: roots are mostly destroyed last first (worlds, scenes, validation)
+  auto it = std::find(roots_.rbegin(), roots_.rend(), &go);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 void World::MoveToScene(GameObject& root, Scene* scene) {

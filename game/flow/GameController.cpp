@@ -23,7 +23,7 @@ engine::HapticsService* Haptics() {
 }
 // The level being played: one more than the levels won.
 int CurrentLevelNumber() {
-  return TempSaveLoad::LastComplitedLevel() + 1;
+  return saturating::Add(TempSaveLoad::LastComplitedLevel(), 1);
 }
 }  // namespace
 
@@ -41,7 +41,7 @@ int GameController::Gold() {
 }
 
 void GameController::SetGold(int value) {
-  TempSaveLoad::SetGold(value);
+  TempSaveLoad::SetGold(std::max(0, value));  // gold never goes below nothing
   if (GoldChanged.Count() > 0) GoldChanged.Invoke();
 }
 
@@ -141,11 +141,11 @@ void GameController::StartRunForced() {
 }
 
 void GameController::OnEnemyDeath() {
-  const int reward = REWARD_Kill1 + REWARD_KillK * LevelUpgradeGold();
-  killByLevel += 1;
-  killCoinByLevel += reward;
-  goldByLevel += reward;
-  SetGold(Gold() + reward);
+  const int reward = saturating::Linear(REWARD_Kill1, REWARD_KillK, LevelUpgradeGold());
+  killByLevel = saturating::Add(killByLevel, 1);
+  killCoinByLevel = saturating::Add(killCoinByLevel, reward);
+  goldByLevel = saturating::Add(goldByLevel, reward);
+  SetGold(saturating::Add(Gold(), reward));
 }
 
 void GameController::CheckNewTier(int tier) {
@@ -160,12 +160,12 @@ void GameController::Win() {
   _levelEnded = true;
   SetGameState(::GameState::End);
   result = LevelResult::Win;
-  TempSaveLoad::SetLastComplitedLevel(TempSaveLoad::LastComplitedLevel() + 1);
+  TempSaveLoad::SetLastComplitedLevel(saturating::Add(TempSaveLoad::LastComplitedLevel(), 1));
   if (auto* h = Haptics()) h->Success();
-  const int reward = REWARD_Win1 + REWARD_WinK * LevelUpgradeGold();
+  const int reward = saturating::Linear(REWARD_Win1, REWARD_WinK, LevelUpgradeGold());
   winByLevel = reward;
-  goldByLevel += reward;
-  SetGold(Gold() + reward);
+  goldByLevel = saturating::Add(goldByLevel, reward);
+  SetGold(saturating::Add(Gold(), reward));
   if (UIManager* ui = Screens()) ui->SetWin();
   TempSaveLoad::SetFirstLevelComplited(true);
   SceneCustomManager::SetLevelEndMetrics("win", false);
@@ -192,5 +192,5 @@ void GameController::RestartLevel() {
 }
 
 void GameController::TestGold(int value) {
-  SetGold(Gold() + value);
+  SetGold(saturating::Add(Gold(), value));
 }

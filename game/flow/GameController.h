@@ -6,6 +6,7 @@
 #include "game/core/BehaviourSingleton.h"
 #include "game/core/Economy.h"
 #include "game/core/GameState.h"
+#include "game/core/SaturatingInt.h"
 
 // How the level ended, as the controller reports it: set when Win or Lose takes effect.
 enum class LevelResult { None, Win, Lose };
@@ -50,9 +51,11 @@ class GameController : public BehaviourSingleton<GameController>, public Economy
   static void SetLevelUpgradeGold(int value);
   static int LevelUpgradeWeapon();
   static void SetLevelUpgradeWeapon(int value);
-  static int CostBuyPlayer() { return COST_Buy1 + COST_BuyK * BuyCount(); }
-  static int CostUpgradeWeapon() { return COST_Weapon1 + COST_WeaponK * LevelUpgradeWeapon(); }
-  static int CostUpgradeGold() { return COST_Gold1 + COST_GoldK * LevelUpgradeGold(); }
+  static int CostBuyPlayer() { return saturating::Linear(COST_Buy1, COST_BuyK, BuyCount()); }
+  static int CostUpgradeWeapon() {
+    return saturating::Linear(COST_Weapon1, COST_WeaponK, LevelUpgradeWeapon());
+  }
+  static int CostUpgradeGold() { return saturating::Linear(COST_Gold1, COST_GoldK, LevelUpgradeGold()); }
   static int GoldByLevel();
   static void SetGoldByLevel(int value);
   static int KillByLevel();

@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {

@@ -6,7 +6,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/GridManager.h"
 #include "game/levels/SceneCustomManager.h"

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "app/SimCommand.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/StoredSettings.h"
 
 namespace app {
@@ -120,6 +123,57 @@ TEST_F(PrefsCommandTest, HelpAnywhereAndReadingLeavesNoProfileBehind) {
   EXPECT_EQ(Run({"list"}).code, 0);
   EXPECT_EQ(Run({"get", "Gold"}).code, 1);
   EXPECT_FALSE(fs::exists(profile_));
+}
+
+TEST_F(PrefsCommandTest, ListEscapesOrWritesJson) {
+  {
+    auto store = engine::StoredSettings::Open(engine::SettingsFile(profile_));
+    store->SetString("a\tkey", "line one\nline\\two\x01");
+    store->SetFloat("b", 0.25f);
+    store->SetInt("c", -3);
+  }
+  EXPECT_EQ(Run({"list"}).out,
+            "a\\tkey\tstring\tline one\\nline\\\\two\\x01\n"
+            "b\tfloat\t0.25\n"
+            "c\tint\t-3\n");
+  const Result r = Run({"list", "--json"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto doc = nlohmann::json::parse(r.out);
+  ASSERT_EQ(doc.size(), 3u);
+  EXPECT_EQ(doc[0]["key"], "a\tkey");
+  EXPECT_EQ(doc[0]["value"], "line one\nline\\two\x01");
+  EXPECT_EQ(doc[1]["type"], "float");
+  EXPECT_EQ(doc[1]["value"], 0.25);
+  EXPECT_EQ(doc[2]["value"], -3);
+  EXPECT_EQ(Run({"get", "c", "--json"}).code, 2);
+}
+
+TEST_F(PrefsCommandTest, AGameOwningTheProfileMayBeReadButNotChanged) {
+  ASSERT_EQ(Run({"set", "Gold", "150"}).code, 0);
+  auto lock = engine::ProfileLock::Acquire(profile_);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(Run({"get", "Gold"}).out, "150\n");
+  EXPECT_EQ(Run({"list"}).out, "Gold\tint\t150\n");
+  for (std::vector<std::string> args : {std::vector<std::string>{"set", "Gold", "1"}, {"delete", "Gold"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("in use by another mergecrowd process"), std::string::npos) << r.err;
+  }
+  lock.reset();
+  EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "nothing was changed";
+}
+
+TEST_F(PrefsCommandTest, SimRefusesATraceFileInsideTheProfile) {
+  ASSERT_EQ(Run({"set", "Gold", "150"}).code, 0);
+  for (const fs::path& trace : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
+    std::ostringstream out, err;
+    const int code = RunSimCommand(
+        {"--scene", "Level 1", "--trace", trace.string(), "--profile", profile_.string()}, out, err);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.str().find("lies in the profile folder"), std::string::npos) << err.str();
+  }
+  EXPECT_FALSE(fs::exists(profile_ / "trace.jsonl"));
+  EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "the player's store is untouched";
 }
 
 }  // namespace

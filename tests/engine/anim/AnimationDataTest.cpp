@@ -39,6 +39,8 @@ TEST(AnimationDataTest, BadClipAndControllerFilesNameFileAndPath) {
        "clips asset \"missing\""},
       {"controllers/bad_param.json", R"({"states": {"Run": {"clip": "ok", "speedParameter": "SpeedK"}}})",
        "$.states.Run.speedParameter", "unknown float parameter \"SpeedK\""},
+      {"controllers/no_clip.json", R"({"states": {"Idle": {"speed": 1}}})", "$.states.Idle",
+       "needs a \"clip\" or \"clips\""},
       {"controllers/bad_default.json", R"({"defaultState": "Nope", "states": {"Idle": {}}})",
        "$.defaultState", "unknown state \"Nope\""},
   };

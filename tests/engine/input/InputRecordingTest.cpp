@@ -123,6 +123,15 @@ TEST(InputRecordingTest, BadRecordingsNameFileAndLine) {
       {header + "\n0.016 1 2 - s 720\n", "rec.input:2: expected the screen size"},
       {header + "\n0.016 1 2 - q 1\n", "rec.input:2: unknown entry \"q\""},
       {header + "\n-1 1 2 -\n", "rec.input:2: expected the frame time"},
+      {header + "\ninf 1 2 -\n", "rec.input:2: expected the frame time"},
+      {header + "\n0.016 nan 2 -\n", "rec.input:2: expected the pointer position"},
+      {header + "\n0.016 1 -inf -\n", "rec.input:2: expected the pointer position"},
+      {header + "\n0.016 1 2 - s 0 1280\n", "rec.input:2: the screen size after 's' must be at least"},
+      {header + "\n0.016 1 2 - s 720 -5\n", "rec.input:2: the screen size after 's' must be at least"},
+      {header + "\n0.016 1 2 - r 0 inf 0\n", "rec.input:2: expected three rotation rates"},
+      {R"({"format":"mergecrowd-input","version":1,"scene":"Level\u00001"})"
+       "\n",
+       "rec.input:1: \"scene\" cannot hold a NUL"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.content);

@@ -188,7 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownLayer", R"({"objects": [{"layer": "Lava"}]})", "$.objects[0].layer", "unknown layer"},
         BadCase{"UnknownKey", R"({"objects": [{"colour": 1}]})", "$.objects[0].colour", "unknown key"},
         BadCase{"BadVector", R"({"objects": [{"position": [1, 2]}]})", "$.objects[0].position",
-                "expected [x, y, z]"}),
+                "expected [x, y, z]"},
+        BadCase{"VectorBeyondFloat", R"({"objects": [{"position": [0, 0, 1e300]}]})",
+                "$.objects[0].position[2]", "out of range"},
+        BadCase{"FloatBeyondFloat", R"({"objects": [{"components": [{"type": "Linker", "speed": -1e39}]}]})",
+                "$.objects[0].components[0].speed", "out of range"},
+        BadCase{"IntBeyondInt", R"({"objects": [{"components": [{"type": "Linker", "count": 2147483648}]}]})",
+                "$.objects[0].components[0].count", "out of range"},
+        BadCase{"WholeFloatBeyondInt",
+                R"({"objects": [{"components": [{"type": "Linker", "count": 1e300}]}]})",
+                "$.objects[0].components[0].count", "out of range"},
+        BadCase{"HugeUnsignedInList",
+                R"({"objects": [{"components": [{"type": "Linker", "tiers": [1, 18446744073709551615]}]}]})",
+                "$.objects[0].components[0].tiers[1]", "out of range"},
+        BadCase{"HugeLayerNumber", R"({"objects": [{"layer": 4294967296}]})", "$.objects[0].layer",
+                "0 to 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/platform/Haptics.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
@@ -61,6 +63,43 @@ TEST_F(GameControllerTest, KillsPayByIncomeLevelAtOnceAndRaiseGoldChanged) {
   EXPECT_EQ(GameController::GoldByLevel(), 850);
   EXPECT_EQ(changes, 1);
   GameController::GoldChanged.Unsubscribe(sub);
+}
+
+TEST_F(GameControllerTest, CountersNearTheIntRangeStopAtItsEnds) {
+  // stored values as large (or as damaged) as an int holds: gold never wraps negative, the level
+  // counter never goes back, prices never turn negative
+  struct Case {
+    const char* name;
+    int gold, level, income, buyCount;
+    void (*act)(GameController&);
+    int goldAfter, levelAfter;
+  } cases[] = {
+      {"kill at the gold limit", INT_MAX - 10, 3, 0, 0, [](GameController& g) { g.OnEnemyDeath(); }, INT_MAX,
+       3},
+      {"kill at the income limit", 0, 3, INT_MAX, 0, [](GameController& g) { g.OnEnemyDeath(); }, INT_MAX, 3},
+      {"win at the gold limit", INT_MAX - 1, 3, 0, 0, [](GameController& g) { g.Win(); }, INT_MAX, 4},
+      {"win at the level limit", 0, INT_MAX, 0, 0, [](GameController& g) { g.Win(); }, 200, INT_MAX},
+      {"kill with a negative income level", 100, 0, -5, 0, [](GameController& g) { g.OnEnemyDeath(); }, 150,
+       0},
+      {"gold taken below zero", 100, 0, 0, 0, [](GameController& g) { g.TestGold(INT_MIN); }, 0, 0},
+  };
+  Load();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempSaveLoad::SetGold(c.gold);
+    TempSaveLoad::SetLastComplitedLevel(c.level);
+    GameController::SetLevelUpgradeGold(c.income);
+    c.act(gc());
+    EXPECT_EQ(GameController::Gold(), c.goldAfter);
+    EXPECT_EQ(TempSaveLoad::LastComplitedLevel(), c.levelAfter);
+    EXPECT_GE(GameController::KillCoinByLevel(), 0);
+  }
+  GameController::SetBuyCount(INT_MAX);
+  GameController::SetLevelUpgradeWeapon(INT_MAX / 2);
+  GameController::SetLevelUpgradeGold(-7);
+  EXPECT_EQ(GameController::CostBuyPlayer(), INT_MAX);
+  EXPECT_EQ(GameController::CostUpgradeWeapon(), INT_MAX);
+  EXPECT_EQ(GameController::CostUpgradeGold(), GameController::COST_Gold1);
 }
 
 TEST_F(GameControllerTest, LostLevelKeepsKillGold) {

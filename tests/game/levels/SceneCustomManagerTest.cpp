@@ -8,7 +8,7 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/levels/LevelProgressData.h"
 #include "game/monetization/AnalyticsHelper.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/combat/CharacterManager.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/GridManager.h"
 #include "game/input/InputAdapter.h"
