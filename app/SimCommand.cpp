@@ -96,9 +96,11 @@ class Referee {
 };
 
 // A level scene has the game controller, the crowd manager, the merge grid and the castle.
+// A slingshot level has its game controller in the slingshot's start-up.
 bool IsLevel() {
-  return GameController::IsInitiated() && CharacterManager::IsInitiated() && GridManager::IsInitiated() &&
-         Castle::IsInitiated();
+  if (!GameController::IsInitiated()) return false;
+  if (GameController::Instance()->isSlingController) return true;
+  return CharacterManager::IsInitiated() && GridManager::IsInitiated() && Castle::IsInitiated();
 }
 
 int Upgrades() {

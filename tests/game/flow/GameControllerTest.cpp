@@ -83,9 +83,9 @@ TEST_F(GameControllerTest, CountersNearTheIntRangeStopAtItsEnds) {
        0},
       {"gold taken below zero", 100, 0, 0, 0, [](GameController& g) { g.TestGold(INT_MIN); }, 0, 0},
   };
-  Load();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Load();  // a fresh level: a level is won or lost once
     TempSaveLoad::SetGold(c.gold);
     TempSaveLoad::SetLastComplitedLevel(c.level);
     GameController::SetLevelUpgradeGold(c.income);
