@@ -69,6 +69,5 @@ class CharacterVisual : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  engine::Ref<engine::Animator> _subscribedTo;
   engine::Subscription _subscriptions[5];
 };
