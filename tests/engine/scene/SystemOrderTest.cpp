@@ -106,6 +106,23 @@ TEST(SystemOrderTest, ASystemAddedDuringAPhaseJoinsAtItsPlace) {
 
 // Loads a scene of the objects; the systems that no component makes are added before the scene
 // (servicesFirst) or after its first frames.
+// Another class that claims the physics place.
+struct Squatter final : WorldSystem {
+  static constexpr SystemOrder kOrder = SystemOrder::Physics;
+};
+
+TEST(SystemOrderTest, APlaceHoldsOneSystem) {
+  TestWorld tw;
+  auto settings = StoredSettings::OpenInMemory();
+  auto other = StoredSettings::OpenInMemory();
+  SettingsCommitSystem& first = tw->AddSystem<SettingsCommitSystem>(*settings);
+  EXPECT_EQ(&tw->AddSystem<SettingsCommitSystem>(*other), &first) << "the second one of a class is refused";
+  EXPECT_EQ(&first.Settings(), settings.get());
+  EXPECT_EQ(tw->Systems().size(), 1u);
+  PhysicsWorld::Of(tw.world());
+  EXPECT_DEATH(tw->AddSystem<Squatter>(), "two system classes declare the place Physics");
+}
+
 std::vector<SystemOrder> PlacesAfterLoading(const std::vector<std::string>& objects, bool servicesFirst) {
   TestWorld tw;
   auto settings = StoredSettings::OpenInMemory();
