@@ -34,14 +34,6 @@ int UnitCount(const std::vector<int>& tiers) {
 
 }  // namespace
 
-Trace::~Trace() {
-  CharacterBase::DeathAction.Unsubscribe(death_);
-  CharacterBase::PlayerActivateAction.Unsubscribe(pickUp_);
-  GameController::GoldChanged.Unsubscribe(gold_);
-  for (ZoneHook& hook : zones_)
-    if (Detector* d = hook.detector.Get()) d->Detect.Unsubscribe(hook.subscription);
-}
-
 void Trace::Attach(engine::World& world) {
   world_ = &world;
   death_ = CharacterBase::DeathAction.Subscribe([this](CharacterBase* u) { OnDeath(u); });

@@ -32,7 +32,6 @@ namespace app {
 class Trace {
  public:
   explicit Trace(std::ostream& out) : out_(out) {}
-  ~Trace();
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
 

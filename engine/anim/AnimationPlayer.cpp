@@ -37,56 +37,28 @@ int AnimationPlayer::SlotFor(const std::string& name) {
 
 Subscription AnimationPlayer::AddEventHandler(std::string name, std::function<void()> fn) {
   if (!fn) return {};
-  EventSlot& slot = *slots_[static_cast<size_t>(SlotFor(name))];
-  const uint64_t id = ++nextHandlerId_;
-  slot.handlers.push_back({id, std::make_shared<const std::function<void()>>(std::move(fn))});
-  return {id};
+  return slots_[static_cast<size_t>(SlotFor(name))]->event.Subscribe(std::move(fn));
 }
 
 void AnimationPlayer::RemoveEventHandler(Subscription& subscription) {
-  if (!subscription) return;
-  for (auto& slot : slots_)
-    for (auto& h : slot->handlers)
-      if (h.id == subscription.id) {
-        h.id = 0;
-        h.fn.reset();  // a handler running right now keeps its own copy
-        dirty_ = true;
-      }
-  subscription.id = 0;
-  if (raising_ == 0 && dirty_) Compact();
+  subscription.Reset();
 }
 
 int AnimationPlayer::EventHandlerCount(std::string_view name) const {
   int n = 0;
   for (const auto& slot : slots_)
-    if (slot->name == name)
-      for (const auto& h : slot->handlers) n += h.id != 0;
+    if (slot->name == name) n += static_cast<int>(slot->event.Count());
   return n;
 }
 
-void AnimationPlayer::Compact() {
-  for (auto& slot : slots_) std::erase_if(slot->handlers, [](const Handler& h) { return h.id == 0; });
-  dirty_ = false;
-}
-
-// Returns false when a handler destroyed the player (nothing of it may be touched then).
+// Returns false when a handler destroyed the player (nothing of it may be touched then; its events
+// call nobody else once it is gone).
 bool AnimationPlayer::Raise(int slotIndex) {
   if (slotIndex < 0) return true;
-  EventSlot* slot = slots_[static_cast<size_t>(slotIndex)].get();
-  if (slot->handlers.empty()) return true;
   Ref<AnimationPlayer> self(this);
-  ++raising_;
   // handlers added while raising are first called on the next raise
-  const size_t n = slot->handlers.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (slot->handlers[i].id == 0) continue;
-    const std::shared_ptr<const std::function<void()>> fn = slot->handlers[i].fn;
-    (*fn)();
-    if (!self) return false;
-  }
-  --raising_;
-  if (raising_ == 0 && dirty_) Compact();
-  return true;
+  slots_[static_cast<size_t>(slotIndex)]->event.Invoke();
+  return static_cast<bool>(self);
 }
 
 bool AnimationPlayer::StillRunning(uint64_t epoch) const {

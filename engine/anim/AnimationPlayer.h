@@ -39,7 +39,7 @@ class AnimationPlayer : public Behaviour {
   AnimationPlayer();
   ~AnimationPlayer() override;
 
-  // Calls fn every time a playing clip raises the event name.
+  // Calls fn every time a playing clip raises the event name, as long as the handle is kept.
   Subscription AddEventHandler(std::string name, std::function<void()> fn);
   void RemoveEventHandler(Subscription& subscription);
   int EventHandlerCount(std::string_view name) const;
@@ -83,26 +83,18 @@ class AnimationPlayer : public Behaviour {
   bool StillRunning(uint64_t epoch) const;
 
  private:
-  struct Handler {
-    uint64_t id = 0;
-    std::shared_ptr<const std::function<void()>> fn;
-  };
   struct EventSlot {
     std::string name;
-    std::vector<Handler> handlers;
+    Event<> event;
   };
 
   int SlotFor(const std::string& name);
   bool Raise(int slot);
   ClipBinding* BindingFor(const std::shared_ptr<const AnimationClip>& clip);
-  void Compact();
 
   std::vector<std::unique_ptr<EventSlot>> slots_;
   std::vector<std::unique_ptr<ClipBinding>> bindings_;
-  uint64_t nextHandlerId_ = 0;
   uint64_t epoch_ = 0;
-  int raising_ = 0;
-  bool dirty_ = false;
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
   size_t systemSlot_ = 0;

@@ -13,6 +13,7 @@ class AnimationPlayer;
 // LateUpdate hooks. Players join while active and enabled, in the order they were enabled.
 class AnimationSystem : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Animation;
   // The world's animation system, added on first use.
   static AnimationSystem& Of(World& world);
 

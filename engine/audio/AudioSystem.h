@@ -32,6 +32,7 @@ struct PlayedSound {
 // recorded — silence.
 class AudioSystem final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Audio;
   static constexpr size_t kMaxVoices = 32;      // beyond: the voice that played longest is replaced
   static constexpr size_t kQueueCapacity = 64;  // plays per mix call; beyond: dropped
   static constexpr size_t kRecordCapacity = 1024;

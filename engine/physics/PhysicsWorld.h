@@ -38,6 +38,7 @@ enum class EventKind;
 // body on at least one side.
 class PhysicsWorld final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Physics;
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;

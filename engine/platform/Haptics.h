@@ -22,6 +22,7 @@ struct EnumNames<HapticKind> {
 // device's output when one is set (the window may forward them), and are recorded either way.
 class HapticsService final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Haptics;
   static constexpr size_t kRecordCapacity = 1024;
   using Output = std::function<void(HapticKind)>;
 

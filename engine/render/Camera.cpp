@@ -14,6 +14,7 @@ namespace {
 // The enabled cameras of one world, in the order they were enabled.
 class CameraRegistry final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Cameras;
   static CameraRegistry& Of(World& world) {
     if (auto* r = world.GetSystem<CameraRegistry>()) return *r;
     return world.AddSystem<CameraRegistry>();

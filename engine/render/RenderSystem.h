@@ -26,6 +26,7 @@ class ParticleSystem;
 // adds its UiDraw list that way.
 class RenderSystem final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Render;
   // Fills the view of the main camera; false when there is none this frame.
   using CameraSource = std::function<bool(World&, CameraView&)>;
   using Collector = std::function<void(World&, RenderFrame&)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/input/InputState.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SystemOrder.h"
 
 namespace engine {
 
@@ -28,10 +30,14 @@ class World;
 struct Template;
 
 // A part of the engine that takes part in the frame (physics, rendering, audio, ...). Systems are
-// owned by the world and called in the order they were added.
+// owned by the world, one per place, and called in the order of their places (SystemOrder.h), however
+// late or early each was created. Every system class declares its place:
+//   static constexpr SystemOrder kOrder = SystemOrder::Physics;
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  SystemOrder Place() const { return place_; }
+
   virtual void BeginFrame(World&) {}                 // after input, before the fixed steps
   virtual void FixedStep(World&, float /*dt*/) {}    // after every behaviour's FixedUpdate
   virtual void AfterUpdate(World&, float /*dt*/) {}  // after Update hooks, routines and tweens
@@ -40,6 +46,11 @@ class WorldSystem {
   virtual void OnLayerChanged(GameObject&) {}
   virtual void OnActiveChanged(GameObject&) {}
   virtual void OnObjectDestroyed(GameObject&) {}
+
+ private:
+  friend class World;
+  SystemOrder place_{};
+  const void* key_ = nullptr;  // the system's class (see World::SystemKey)
 };
 
 struct WorldConfig {
@@ -60,6 +71,9 @@ struct WorldConfig {
 //   5. deferred and due delayed destructions, pending scene loads; systems' EndFrame (stored
 //      settings commit there).
 // Behaviours run in creation order; hooks of objects created during a phase start with the next one.
+// Systems run in the order of their places (SystemOrder.h) in every phase.
+// Creating a world resets the class-wide state of every registered class; destroying it clears their
+// class-wide events (ClassState.h).
 class World {
  public:
   explicit World(WorldConfig config = {});
@@ -132,20 +146,27 @@ class World {
   void Advance(float seconds, float frameSeconds = 1.0f / 60.0f);
   bool InFrame() const { return inFrame_; }
 
+  // Adds a system at its declared place (S::kOrder). A place holds one system: adding a second one of
+  // the same class logs an error and returns the first.
   template <class S, class... Args>
   S& AddSystem(Args&&... args) {
+    if (S* existing = GetSystem<S>()) {
+      ReportSystemTwice(S::kOrder);
+      return *existing;
+    }
     auto s = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *s;
-    systems_.push_back(std::move(s));
+    PlaceSystem(std::move(s), S::kOrder, SystemKey<S>());
     return ref;
   }
+  // The world's system of class S, or null; constant time.
   template <class S>
   S* GetSystem() const {
-    for (auto& s : systems_)
-      if (auto* p = dynamic_cast<S*>(s.get())) return p;
-    return nullptr;
+    const auto& slot = systemSlots_[static_cast<size_t>(S::kOrder)];
+    return slot && slot->key_ == SystemKey<S>() ? static_cast<S*>(slot.get()) : nullptr;
   }
-  const std::vector<std::unique_ptr<WorldSystem>>& Systems() const { return systems_; }
+  // The systems in frame order.
+  const std::vector<WorldSystem*>& Systems() const { return systems_; }
 
   // Raised after a scene finished loading (the scene's objects exist and have run Awake/OnEnable).
   Event<Scene&> sceneLoaded;
@@ -167,6 +188,23 @@ class World {
   friend class GameObject;
   friend class SceneManager;
   friend class Transform;
+  template <class S>
+  static const void* SystemKey() {
+    static constexpr char key = 0;
+    return &key;
+  }
+  void PlaceSystem(std::unique_ptr<WorldSystem> system, SystemOrder place, const void* key);
+  [[noreturn]] void ReportSystemClash(SystemOrder place) const;
+  void ReportSystemTwice(SystemOrder place) const;
+  // Calls fn(system) for every system in frame order; systems added meanwhile join at their place.
+  template <class Fn>
+  void ForEachSystem(Fn&& fn) {
+    for (size_t i = 0; i < systemSlots_.size(); ++i)
+      if (WorldSystem* s = systemSlots_[i].get()) fn(*s);
+  }
+  // One pass of a behaviour hook over every enabled behaviour in creation order (see WorldFrame.cpp).
+  enum class Pass { Fixed, Frame, Late };
+  void RunBehaviours(Pass pass);
   void RunPendingStarts();
   void ProcessDestroyQueue();
   void DestroyNow(GameObject& go);
@@ -190,7 +228,8 @@ class World {
   std::unique_ptr<TweenManager> tweens_;
   StoredSettings* settings_ = nullptr;
   std::unique_ptr<StoredSettings> ownSettings_;
-  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::array<std::unique_ptr<WorldSystem>, kSystemPlaces> systemSlots_;  // by place
+  std::vector<WorldSystem*> systems_;                                    // the filled slots in order
 
   std::vector<GameObject*> roots_;      // owned: every root object
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed

@@ -24,6 +24,7 @@ class Selectable;
 // the keyboard focus to one control (text fields take it when clicked; a press elsewhere ends it).
 class EventSystem final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::UiEvents;
   static EventSystem& Of(World& world);
   // Whether the pointer is over an interface element this frame; false for a world without interface.
   static bool IsPointerOverUi(const World& world);

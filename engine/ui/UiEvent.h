@@ -64,7 +64,8 @@ class UiEvent {
  public:
   using Callback = std::function<void(Args...)>;
 
-  Subscription AddListener(Callback cb) { return listeners_.Subscribe(std::move(cb)); }
+  // The listener stays while the handle is kept.
+  [[nodiscard]] Subscription AddListener(Callback cb) { return listeners_.Subscribe(std::move(cb)); }
   void RemoveListener(Subscription& s) { listeners_.Unsubscribe(s); }
   // Removes the listeners added in code; the calls bound in data stay.
   void RemoveAllListeners() { listeners_.Clear(); }

@@ -36,6 +36,7 @@ struct UiElement {
 // raycast targets take the pointer unless a canvas group above blocks raycasts.
 class UiSystem final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Ui;
   static UiSystem& Of(World& world);
   UiSystem();
   ~UiSystem() override;

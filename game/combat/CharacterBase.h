@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ClassState.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -48,6 +49,12 @@ class CharacterBase : public engine::Behaviour {
   static inline engine::Event<CharacterBase*> PlayerActivateAction;
   // Any unit died.
   static inline engine::Event<CharacterBase*> DeathAction;
+  static void ClearClassEvents() {
+    PlayerFinished.Clear();
+    PlayerActivateAction.Clear();
+    DeathAction.Clear();
+  }
+  ENGINE_CLASS_STATE(CharacterBase, nullptr, &CharacterBase::ClearClassEvents);
 
   // The pick-up sensor on a child object: on while the unit waits on the track.
   engine::Ref<::ActivatorDetector> activatorDetector;

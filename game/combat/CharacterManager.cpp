@@ -62,10 +62,10 @@ void CharacterManager::OnEnable() {
 }
 
 void CharacterManager::OnDisable() {
-  InputAdapter::NeedMoveXAction.Unsubscribe(_onMoveX);
-  CharacterBase::PlayerActivateAction.Unsubscribe(_onActivate);
-  CharacterBase::PlayerFinished.Unsubscribe(_onFinish);
-  CharacterBase::DeathAction.Unsubscribe(_onDeath);
+  _onMoveX.Reset();
+  _onActivate.Reset();
+  _onFinish.Reset();
+  _onDeath.Reset();
 }
 
 int CharacterManager::StartCount() const {

@@ -55,7 +55,6 @@ void CharacterVisual::OnEnable() {
   if (!animator) animator = GetGameObject().GetComponent<engine::Animator>();
   engine::Animator* a = animator.Get();
   if (!a) return;
-  _subscribedTo = a;
   _subscriptions[0] = a->AddEventHandler(EVENT_AttackHit, [this] { Animation_AttackHit(); });
   _subscriptions[1] = a->AddEventHandler(EVENT_DanceStart, [this] { Animation_DanceStart(); });
   _subscriptions[2] = a->AddEventHandler(EVENT_PreThrow, [this] { Animation_PreThrow(); });
@@ -65,9 +64,5 @@ void CharacterVisual::OnEnable() {
 }
 
 void CharacterVisual::OnDisable() {
-  engine::Animator* a = _subscribedTo.Get();
-  for (auto& s : _subscriptions)
-    if (a && s) a->RemoveEventHandler(s);
-  for (auto& s : _subscriptions) s = {};
-  _subscribedTo = nullptr;
+  for (auto& s : _subscriptions) s.Reset();
 }

@@ -71,6 +71,5 @@ class CharacterVisual : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  engine::Ref<engine::Animator> _subscribedTo;
   engine::Subscription _subscriptions[6];
 };

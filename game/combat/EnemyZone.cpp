@@ -20,16 +20,11 @@ void EnemyZone::Awake() {
 }
 
 void EnemyZone::OnEnable() {
-  if (Detector* d = detector.Get()) {
-    _subscribedTo = d;
-    _detect = d->Detect.Subscribe([this] { OnDetect(); });
-  }
+  if (Detector* d = detector.Get()) _detect = d->Detect.Subscribe([this] { OnDetect(); });
 }
 
 void EnemyZone::OnDisable() {
-  if (Detector* d = _subscribedTo.Get()) d->Detect.Unsubscribe(_detect);
-  _detect = {};
-  _subscribedTo = nullptr;
+  _detect.Reset();
 }
 
 void EnemyZone::OnDetect() {

@@ -31,6 +31,5 @@ class EnemyZone : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  engine::Ref<Detector> _subscribedTo;
   engine::Subscription _detect;
 };

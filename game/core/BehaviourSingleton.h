@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Type.h"
 #include "engine/scene/World.h"
@@ -41,6 +42,7 @@ class BehaviourSingleton : public engine::Behaviour {
   // The registered instance; searches the loaded scene when none is registered (and logs an error
   // when there is none). May return null.
   static T* Instance() {
+    engineClassState_.Use();
     if (T* t = _instance.Get()) return t;
     engine::World* world = engine::World::Current();
     T* found = world ? world->FindObjectOfType<T>() : nullptr;
@@ -62,6 +64,7 @@ class BehaviourSingleton : public engine::Behaviour {
   static bool IsInitiated() { return static_cast<bool>(_instance); }
 
   void Awake() override {
+    engineClassState_.Use();
     T* self = static_cast<T*>(this);
     if (!_instance) {
       _instance = self;
@@ -88,4 +91,14 @@ class BehaviourSingleton : public engine::Behaviour {
 
  protected:
   static inline engine::Ref<T> _instance;
+
+ public:
+  static void ResetClassState() {
+    _instance = nullptr;
+    NEED_DEBUG = false;
+  }
+
+ private:
+  // every instantiation registers (Instance and Awake use it)
+  ENGINE_CLASS_STATE(BehaviourSingleton, &BehaviourSingleton::ResetClassState, nullptr);
 };

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
+#include "engine/core/ClassState.h"
+
 // The physics layer and tag names that the game's own code refers to. Layer numbers come from the
-// project's layer table, looked up on first use and cached for the process.
+// project's layer table, looked up on first use and cached for the running world.
 class LayersAndTagsUtility {
  public:
   static constexpr std::string_view NAME_Default = "Default";
@@ -56,4 +59,14 @@ class LayersAndTagsUtility {
   static inline int _Default = -1, _TransparentFX = -1, _IgnoreRaycast = -1, _Water = -1, _UI = -1;
   static inline int _Player = -1, _Enemy = -1, _Ground = -1, _GroundBorder = -1, _Obstacle = -1;
   static inline int _Trash = -1, _Grid = -1, _Bonus = -1, _MouseCatcher = -1, _Detector = -1;
+
+ public:
+  // A new world may have another layer table: the caches start empty in every world.
+  static void ResetClassState() {
+    for (int* cache :
+         {&_Default, &_TransparentFX, &_IgnoreRaycast, &_Water, &_UI, &_Player, &_Enemy, &_Ground,
+          &_GroundBorder, &_Obstacle, &_Trash, &_Grid, &_Bonus, &_MouseCatcher, &_Detector})
+      *cache = -1;
+  }
+  ENGINE_CLASS_STATE(LayersAndTagsUtility, &LayersAndTagsUtility::ResetClassState, nullptr);
 };

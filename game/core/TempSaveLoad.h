@@ -23,6 +23,11 @@ class TempSaveLoad : public BehaviourSingleton<TempSaveLoad> {
 
   static inline int _goldDefaultValue = 200;
   static inline float _timer = 0;
+  static void ResetClassState() {
+    _goldDefaultValue = 200;
+    _timer = 0;
+  }
+  ENGINE_CLASS_STATE(TempSaveLoad, &TempSaveLoad::ResetClassState, nullptr);
 
   template <class F>
   static void Describe(F& f) {

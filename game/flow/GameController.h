@@ -20,6 +20,12 @@ class GameController : public BehaviourSingleton<GameController>, public Economy
 
   // Raised after every change of Gold.
   static inline engine::Event<> GoldChanged;
+  static void ResetClassState() {
+    MaxLevelUpgradeGold = 16;
+    MaxLevelUpgradeWeapon = 16;
+  }
+  static void ClearClassEvents() { GoldChanged.Clear(); }
+  ENGINE_CLASS_STATE(GameController, &GameController::ResetClassState, &GameController::ClearClassEvents);
 
   std::vector<engine::Ref<engine::GameObject>> deactivatesOnStartRun;
   std::vector<engine::Ref<engine::GameObject>> activatesOnStartRun;

@@ -15,6 +15,8 @@ class GridManager : public BehaviourSingleton<GridManager> {
  public:
   // Cells in use: 9 until 30 levels are won, 12 from then on (the crowd manager sets it).
   static inline int COUNT = 9;
+  static void ResetClassState() { COUNT = 9; }
+  ENGINE_CLASS_STATE(GridManager, &GridManager::ResetClassState, nullptr);
 
   // Where a carried unit may go, in world units.
   static constexpr float kCarryMinX = -2.5f;

@@ -17,10 +17,14 @@ class InputAdapter : public BehaviourSingleton<InputAdapter> {
   // Set to 1 once the player accepted the terms; until then touches do not drive the crowd.
   static constexpr std::string_view KEY_IsShowTerms = "IsShowTerms";
 
-  // Forward drive, 0..1. Class-wide: it outlives scenes and is forced to 0 on every frame off the run.
+  // Forward drive, 0..1. Class-wide: it outlives scenes (0 in a new world) and is forced to 0 on every
+  // frame off the run.
   static inline float InputZ = 0.0f;
   // A sideways move request, as a fraction of the screen width.
   static inline engine::Event<float> NeedMoveXAction;
+  static void ResetClassState() { InputZ = 0.0f; }
+  static void ClearClassEvents() { NeedMoveXAction.Clear(); }
+  ENGINE_CLASS_STATE(InputAdapter, &InputAdapter::ResetClassState, &InputAdapter::ClearClassEvents);
 
   float smoothX = 0.0f;      // per second: how fast floatingX follows the finger
   float smoothZUp = 0.0f;    // rise of InputZ per second while the finger is held

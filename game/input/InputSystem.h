@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
@@ -51,4 +52,6 @@ class InputSystem : public engine::Behaviour,
   engine::Vec3 WorldPoint(engine::Vec2 screen) const;
 
   static inline engine::Ref<InputSystem> _instance;
+  static void ResetClassState() { _instance = nullptr; }
+  ENGINE_CLASS_STATE(InputSystem, &InputSystem::ResetClassState, nullptr);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassState.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
 
@@ -23,4 +24,6 @@ class MainJoystick : public engine::Behaviour {
 
  private:
   static inline engine::Ref<MainJoystick> _instance;
+  static void ResetClassState() { _instance = nullptr; }
+  ENGINE_CLASS_STATE(MainJoystick, &MainJoystick::ResetClassState, nullptr);
 };

@@ -66,7 +66,7 @@ class AnimatorTest : public testing::Test {
   // Counts every raise of name on the animator.
   std::shared_ptr<int> Count(Animator* a, const std::string& name) {
     auto n = std::make_shared<int>(0);
-    a->AddEventHandler(name, [n] { ++*n; });
+    handlers.push_back(a->AddEventHandler(name, [n] { ++*n; }));
     return n;
   }
   // One frame of seconds of game time (longer than the engine's longest frame, through the time scale).
@@ -79,6 +79,7 @@ class AnimatorTest : public testing::Test {
   World& w() { return tw->world(); }
   test_support::TempDir dir;
   std::unique_ptr<TestWorld> tw;
+  std::vector<Subscription> handlers;  // the handlers of a test stay for the whole test
 };
 
 TEST_F(AnimatorTest, EventFiresOncePerCycleAtItsKeyTime) {
@@ -125,8 +126,8 @@ TEST_F(AnimatorTest, OneFramePassingSeveralEventsRaisesEachInTimeOrder) {
   OneState("k", "multi");
   Animator* a = Unit("k");
   std::vector<std::string> log;
-  a->AddEventHandler("A", [&] { log.push_back("A"); });
-  a->AddEventHandler("B", [&] { log.push_back("B"); });
+  handlers.push_back(a->AddEventHandler("A", [&] { log.push_back("A"); }));
+  handlers.push_back(a->AddEventHandler("B", [&] { log.push_back("B"); }));
   BigFrame(1.7f);
   EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "A", "B"}));
 }
@@ -306,9 +307,9 @@ TEST_F(AnimatorTest, HandlersMayChangeStateOrDestroyTheObjectWhileRaised) {
     a->RemoveEventHandler(self);
     a->Play("B");
   });
-  a->AddEventHandler("First", [&] { log.push_back("First again"); });
-  a->AddEventHandler("Second", [&] { log.push_back("Second"); });
-  a->AddEventHandler("OtherStart", [&] { log.push_back("OtherStart"); });
+  handlers.push_back(a->AddEventHandler("First", [&] { log.push_back("First again"); }));
+  handlers.push_back(a->AddEventHandler("Second", [&] { log.push_back("Second"); }));
+  handlers.push_back(a->AddEventHandler("OtherStart", [&] { log.push_back("OtherStart"); }));
   BigFrame(0.5f);
   EXPECT_EQ(log, (std::vector<std::string>{"First", "First again"}))
       << "the new state's events wait for its frame";
@@ -320,8 +321,9 @@ TEST_F(AnimatorTest, HandlersMayChangeStateOrDestroyTheObjectWhileRaised) {
   Animator* doomed = Unit("k");
   Ref<Animator> ref(doomed);
   int seconds = 0;
-  doomed->AddEventHandler("First", [&, doomed] { w().DestroyImmediate(&doomed->GetGameObject()); });
-  doomed->AddEventHandler("Second", [&] { ++seconds; });
+  handlers.push_back(
+      doomed->AddEventHandler("First", [&, doomed] { w().DestroyImmediate(&doomed->GetGameObject()); }));
+  handlers.push_back(doomed->AddEventHandler("Second", [&] { ++seconds; }));
   BigFrame(0.5f);
   EXPECT_FALSE(ref);
   EXPECT_EQ(seconds, 0);
@@ -336,7 +338,7 @@ TEST_F(AnimatorTest, ClipPlayerPlaysItsClipOnceOrOnRequest) {
   p->clip.asset = w().GetAssets().Get<AnimationClip>("pop");
   ASSERT_TRUE(p->clip);
   auto done = std::make_shared<int>(0);
-  p->AddEventHandler("Done", [done] { ++*done; });
+  handlers.push_back(p->AddEventHandler("Done", [done] { ++*done; }));
   tw->Frames(4, 0.25f);
   EXPECT_FALSE(p->IsPlaying());
   EXPECT_EQ(go->GetTransform().LocalScale(), Vec3(2));

@@ -89,12 +89,12 @@ TEST(EventTest, InvokesInOrderAndSurvivesUnsubscribeWhileInvoking) {
   Event<int> e;
   std::vector<int> seen;
   Subscription second;
-  e.Subscribe([&](int v) { seen.push_back(v); });
+  Subscription first = e.Subscribe([&](int v) { seen.push_back(v); });
   second = e.Subscribe([&](int v) {
     seen.push_back(v * 10);
     e.Unsubscribe(second);
   });
-  e.Subscribe([&](int v) { seen.push_back(v * 100); });
+  Subscription third = e.Subscribe([&](int v) { seen.push_back(v * 100); });
   e.Invoke(1);
   e.Invoke(2);
   EXPECT_EQ(seen, (std::vector<int>{1, 10, 100, 2, 200}));

@@ -48,7 +48,7 @@ TEST(UiControlsTest, SliderValueClampsAndNotifies) {
   SliderKit k = MakeSlider(MakeCanvas(tw));
   Slider* s = k.slider;
   std::vector<float> seen;
-  s->OnValueChanged().AddListener([&](float v) { seen.push_back(v); });
+  Subscription listener = s->OnValueChanged().AddListener([&](float v) { seen.push_back(v); });
   s->SetMaxValue(10);
   s->SetMinValue(2);
   struct Case {
@@ -233,7 +233,7 @@ TEST(UiControlsTest, InputFieldTakesTypedTextWhileFocused) {
   field->SetContentType(ContentType::IntegerNumber);
   field->SetCharacterLimit(3);
   std::vector<std::string> ended;
-  field->OnEndEdit().AddListener([&](const std::string& s) { ended.push_back(s); });
+  Subscription listener = field->OnEndEdit().AddListener([&](const std::string& s) { ended.push_back(s); });
 
   tw->Input().textInput = "7";
   tw.Frames(1);

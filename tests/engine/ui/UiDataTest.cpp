@@ -83,7 +83,7 @@ TEST_F(UiDataTest, ScreensFromDataCallTheirBoundMethods) {
   auto* slider = tw->Find("Canvas/Volume")->GetComponent<Slider>();
   EXPECT_FLOAT_EQ(slider->Value(), 4);
   std::vector<float> order;
-  slider->OnValueChanged().AddListener(
+  Subscription listener = slider->OnValueChanged().AddListener(
       [&](float v) { order.push_back(probe->lastValue == v ? 1.0f : 0.0f); });
   slider->SetValue(7.4f);
   EXPECT_FLOAT_EQ(probe->lastValue, 7);

@@ -37,11 +37,18 @@ inline Image* MakeImage(GameObject* parent, const char* name, Vec2 pos, Vec2 siz
   return MakeRect(parent, name, pos, size)->GetGameObject().AddComponent<Image>();
 }
 
+// Holds a listener for as long as its object lives.
+struct ListenerHolder : Component {
+  Subscription subscription;
+};
+
 // A button with an image, counting its clicks into *clicks.
 inline Button* MakeButton(GameObject* parent, const char* name, Vec2 pos, Vec2 size, int* clicks) {
   Image* img = MakeImage(parent, name, pos, size);
   Button* b = img->GetGameObject().AddComponent<Button>();
-  if (clicks) b->OnClick().AddListener([clicks] { ++*clicks; });
+  if (clicks)
+    b->GetGameObject().AddComponent<ListenerHolder>()->subscription =
+        b->OnClick().AddListener([clicks] { ++*clicks; });
   return b;
 }
 

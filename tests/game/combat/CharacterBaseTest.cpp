@@ -27,14 +27,11 @@ namespace {
 // Records the units one of the class-wide events is raised with, while alive.
 class EventLog {
  public:
-  explicit EventLog(engine::Event<CharacterBase*>& event) : event_(event) {
-    sub_ = event_.Subscribe([this](CharacterBase* unit) { units.push_back(unit); });
-  }
-  ~EventLog() { event_.Unsubscribe(sub_); }
+  explicit EventLog(engine::Event<CharacterBase*>& event)
+      : sub_(event.Subscribe([this](CharacterBase* unit) { units.push_back(unit); })) {}
   std::vector<CharacterBase*> units;
 
  private:
-  engine::Event<CharacterBase*>& event_;
   engine::Subscription sub_;
 };
 
@@ -323,7 +320,6 @@ TEST_F(UnitTest, StandingCrowdFacesStraightAheadOutsideTheFight) {
     tw.Frames(2);
     EXPECT_EQ(std::abs(unit.GetTransform().LocalEulerAngles().y) < 1e-3f, c.straightened) << c.speed;
   }
-  InputAdapter::InputZ = 0;
 }
 
 TEST_F(UnitTest, FinishRaisesPlayerFinishedForPlayerUnitsOnly) {

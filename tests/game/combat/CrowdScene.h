@@ -27,9 +27,7 @@ class CrowdScene : public testing::Test {
  protected:
   CrowdScene() : tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1}) {
     tw->Settings().SetInt("FirstLevelComplited", 1);
-    InputAdapter::InputZ = 0.0f;
   }
-  ~CrowdScene() override { InputAdapter::InputZ = 0.0f; }
 
   // Loads the level and runs its first frame (the crowd manager's Initiate).
   void Load(const std::string& objects = "", const std::string& crowdFields = "", float castleZ = 12.0f) {

@@ -27,14 +27,12 @@ class InputAdapterTest : public testing::Test {
     tw.Frames(1);
   }
   void SetUp() override {
-    InputAdapter::InputZ = 0;
     tw->Settings().SetInt("IsShowTerms", 1);
     sub = InputAdapter::NeedMoveXAction.Subscribe([this](float dx) {
       ++moves;
       sum += dx;
     });
   }
-  void TearDown() override { InputAdapter::NeedMoveXAction.Unsubscribe(sub); }
   void Run() { GameController::SetGameState(GameState::Run); }
 
   engine::TestWorld tw;

@@ -39,13 +39,13 @@ TEST(InputSystemTest, ReleaseDecidesTheSwipeFromTheWorldPointsOfPressAndRelease)
     int touches = 0, releases = 0, swipes = 0;
     Dir last{};
     Vec2 dragged{0.0f};
-    input->OnTouch.Subscribe([&] { ++touches; });
-    input->OnRelease.Subscribe([&] { ++releases; });
-    input->OnSwipe.Subscribe([&](Dir d) {
+    engine::Subscription touch = input->OnTouch.Subscribe([&] { ++touches; });
+    engine::Subscription release = input->OnRelease.Subscribe([&] { ++releases; });
+    engine::Subscription swipe = input->OnSwipe.Subscribe([&](Dir d) {
       ++swipes;
       last = d;
     });
-    input->OnDragAction.Subscribe([&](Vec2 d) { dragged += d; });
+    engine::Subscription drag = input->OnDragAction.Subscribe([&](Vec2 d) { dragged += d; });
 
     const Vec2 start{360, 640};
     tw.PointerDown(start);
