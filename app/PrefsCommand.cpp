@@ -105,9 +105,9 @@ const char* Article(Type type) {
 
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  const auto parsed =
-      ParseOptions(args, {{"--profile"}, {"--int", false}, {"--float", false}, {"--string", false}, {"--json", false}},
-                   error);
+  const auto parsed = ParseOptions(
+      args, {{"--profile"}, {"--int", false}, {"--float", false}, {"--string", false}, {"--json", false}},
+      error);
   if (!parsed) return BadUsage(err, error);
   if (parsed->help) {
     PrintUsage(out);

@@ -79,6 +79,7 @@ class Rope : public Behaviour {
 // the rigid-body physics world.
 class RopeSystem final : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::Rope;
   explicit RopeSystem(World& world);
   ~RopeSystem() override;
   RopeSystem(const RopeSystem&) = delete;

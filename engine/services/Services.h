@@ -79,6 +79,7 @@ class Services {
 // Early in the frame: HTTP answers, social start-up and the ad network's callbacks.
 class ServicesPumpSystem : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::ServicesPump;
   explicit ServicesPumpSystem(Services& services) : services_(services) {}
   void BeginFrame(World& world) override;
   Services& Get() const { return services_; }
@@ -90,6 +91,7 @@ class ServicesPumpSystem : public WorldSystem {
 // At the end of the frame: the frame's events into the outbox, in one transaction.
 class OutboxCommitSystem : public WorldSystem {
  public:
+  static constexpr SystemOrder kOrder = SystemOrder::EventOutbox;
   explicit OutboxCommitSystem(Services& services) : services_(services) {}
   void EndFrame(World&) override { services_.Commit(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Event.h"
 #include "engine/render/Camera.h"
 #include "engine/routines/Routine.h"
@@ -22,6 +23,7 @@ class GameC : public engine::Behaviour {
 
   static GameC* Instance() { return _instance.Get(); }
   static void ResetClassState();
+  ENGINE_CLASS_STATE(GameC, &GameC::ResetClassState, &GameC::ResetClassState);
 
   // The level counter (0 on a fresh install), kept in the save document.
   static int Level();

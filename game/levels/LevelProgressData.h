@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassState.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -18,4 +19,6 @@ class LevelProgressData : public engine::Behaviour {
   static int CalculateCurrentPosition();
   static int ProgressOf(float cameraZ, float castleZ);
   static void ResetClassState();
+  ENGINE_CLASS_STATE(LevelProgressData, &LevelProgressData::ResetClassState,
+                     &LevelProgressData::ResetClassState);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Behaviour.h"
 #include "game/levels/ILevelProvider.h"
@@ -15,6 +16,8 @@ class LevelsController : public engine::Behaviour {
 
   static LevelsController* Instance() { return _instance.Get(); }
   static void ResetClassState() { _instance = nullptr; }
+  ENGINE_CLASS_STATE(LevelsController, &LevelsController::ResetClassState,
+                     &LevelsController::ResetClassState);
 
   void Awake() override;
   void Start() override;

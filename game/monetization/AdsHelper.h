@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include "engine/core/ClassState.h"
 
 // Front of the ad services. No ad network is connected yet: no rewarded ad is ever ready, so the
 // rewarded buttons do nothing, and interstitials are only counted.
@@ -20,6 +21,7 @@ class AdsHelper {
   static const std::string& LastPlacement() { return _placement; }
   static int InterstitialRequests() { return _interstitials; }
   static void ResetClassState();
+  ENGINE_CLASS_STATE(AdsHelper, &AdsHelper::ResetClassState, &AdsHelper::ResetClassState);
 
  private:
   static inline std::string _placement;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "engine/core/ClassState.h"
 
 #include "game/levels/LevelRecords.h"
 
@@ -19,6 +20,7 @@ class AnalyticsHelper {
   static const std::vector<LevelFinishRecord>& FinishRecords() { return _finishes; }
   static const std::vector<std::pair<std::string, int>>& RateUsRecords() { return _rates; }
   static void ResetClassState();
+  ENGINE_CLASS_STATE(AnalyticsHelper, &AnalyticsHelper::ResetClassState, &AnalyticsHelper::ResetClassState);
 
  private:
   static inline std::vector<LevelStartRecord> _starts;

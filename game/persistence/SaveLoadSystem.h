@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include "engine/core/ClassState.h"
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/Behaviour.h"
@@ -30,6 +31,7 @@ class SaveLoadSystem : public engine::Behaviour {
   // The system that registered first; null when it is gone.
   static SaveLoadSystem* Instance() { return _instance.Get(); }
   static void ResetClassState() { _instance = nullptr; }
+  ENGINE_CLASS_STATE(SaveLoadSystem, &SaveLoadSystem::ResetClassState, &SaveLoadSystem::ResetClassState);
 
   void Awake() override;
   void OnDisable() override;

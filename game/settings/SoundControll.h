@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vector>
+#include "engine/core/ClassState.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundPlayer.h"
@@ -45,6 +46,7 @@ class SoundControll : public engine::Behaviour {
     Instance = nullptr;
     IsSoundOn = true;
   }
+  ENGINE_CLASS_STATE(SoundControll, &SoundControll::ResetClassState, nullptr);
 
   void Awake() override;
   void Start() override;

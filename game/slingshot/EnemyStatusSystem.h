@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vector>
+#include "engine/core/ClassState.h"
 
 #include "game/core/BehaviourSingleton.h"
 #include "game/slingshot/EnemyMovementSystem.h"
@@ -28,6 +29,8 @@ class EnemyStatusSystem : public BehaviourSingleton<EnemyStatusSystem> {
   bool WinCountdownStarted() const { return winStarted_; }
 
   static void ResetClassState() { _instance = engine::Ref<EnemyStatusSystem>(); }
+  ENGINE_CLASS_STATE(EnemyStatusSystem, &EnemyStatusSystem::ResetClassState,
+                     &EnemyStatusSystem::ResetClassState);
 
  private:
   void WinCountdown();

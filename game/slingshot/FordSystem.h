@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassState.h"
 #include "engine/scene/Behaviour.h"
 
 // The player's side in the slingshot mode: it falls, and the level is lost, after enough enemies
@@ -20,4 +21,5 @@ class FordSystem : public engine::Behaviour {
 
   void Awake() override;
   static void ResetClassState() { Instance = engine::Ref<FordSystem>(); }
+  ENGINE_CLASS_STATE(FordSystem, &FordSystem::ResetClassState, &FordSystem::ResetClassState);
 };

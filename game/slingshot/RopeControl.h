@@ -1,6 +1,7 @@
 #pragma once
 
 #include <vector>
+#include "engine/core/ClassState.h"
 
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Joystick.h"
@@ -49,6 +50,7 @@ class RopeControl : public BehaviourSingleton<RopeControl> {
   void Start() override;
   void Update() override;
   static void ResetClassState() { _instance = engine::Ref<RopeControl>(); }
+  ENGINE_CLASS_STATE(RopeControl, &RopeControl::ResetClassState, &RopeControl::ResetClassState);
 
  private:
   void Pull(float h, float v, float dt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassState.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Assets.h"
@@ -35,6 +36,7 @@ class RopeShootSystem : public BehaviourSingleton<RopeShootSystem> {
   void Start() override;
   void Update() override;
   static void ResetClassState() { _instance = engine::Ref<RopeShootSystem>(); }
+  ENGINE_CLASS_STATE(RopeShootSystem, &RopeShootSystem::ResetClassState, &RopeShootSystem::ResetClassState);
 
  private:
   void LoadCharacter();

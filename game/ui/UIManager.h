@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string_view>
+#include "engine/core/ClassState.h"
 
 #include "engine/core/Event.h"
 #include "engine/scene/Object.h"
@@ -119,6 +120,7 @@ class UIManager : public BehaviourSingleton<UIManager> {
   void OnTripleReward(bool earned);
 
   static void ResetClassState();
+  ENGINE_CLASS_STATE(UIManager, &UIManager::ResetClassState, &UIManager::ResetClassState);
 
  private:
   void ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier);

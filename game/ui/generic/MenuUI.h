@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include "engine/core/ClassState.h"
 
 #include "engine/core/Event.h"
 #include "engine/scene/Behaviour.h"
@@ -35,6 +36,7 @@ class MenuUI : public engine::Behaviour {
 
   static MenuUI* Instance() { return _instance.Get(); }
   static void ResetClassState() { _instance = nullptr; }
+  ENGINE_CLASS_STATE(MenuUI, &MenuUI::ResetClassState, &MenuUI::ResetClassState);
 
   void Awake() override;
   void Start() override;
