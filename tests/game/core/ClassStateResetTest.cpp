@@ -7,9 +7,9 @@
 
 #include "engine/testing/TestWorld.h"
 #include "game/combat/CharacterBase.h"
-#include "game/core/GameController.h"
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
 #include "game/input/InputAdapter.h"
 #include "game/input/InputSystem.h"

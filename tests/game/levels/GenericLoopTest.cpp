@@ -32,17 +32,8 @@ class RecordingProvider : public engine::Behaviour, public ILevelProvider {
   int LevelsCount() const override { return count; }
 };
 
-void ResetLoop() {
-  SaveLoadSystem::ResetClassState();
-  GameC::ResetClassState();
-  LevelsController::ResetClassState();
-  MenuUI::ResetClassState();
-}
-
 class GenericLoopTest : public testing::Test {
  protected:
-  void SetUp() override { ResetLoop(); }
-  void TearDown() override { ResetLoop(); }
   // The loop's objects; the provider goes onto the levels object before it wakes.
   RecordingProvider* Build(int levelsCount, int storedLevel) { return BuildIn(tw, levelsCount, storedLevel); }
   RecordingProvider* BuildIn(engine::TestWorld& tw, int levelsCount, int storedLevel) {
@@ -85,7 +76,6 @@ TEST_F(GenericLoopTest, CounterWrapsOverTheProvidersLevels) {
   } cases[] = {{5, 7, 2, "Level 8"}, {3, 4, 1, "Level 5"}, {0, 6, 6, "Level 7"}, {5, 9, 4, "Level 10"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ResetLoop();
     engine::TestWorld w;  // a fresh world per case
     RecordingProvider* p = BuildIn(w, c.count, c.stored);
     w.Frames(2);

@@ -105,7 +105,6 @@ TEST(SceneCustomManagerTest, ALevelOpenedOnItsOwnMovesOnByItsPlace) {
 // From the start-up scene the first level not yet won opens; the level number keeps growing past the
 // list, and the run start sends its record half a second later, counting the play.
 TEST(SceneCustomManagerTest, TheStartUpSceneOpensTheFirstLevelNotYetWon) {
-  AnalyticsHelper::ResetClassState();
   engine::TestWorld tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1});
   tw->Settings().SetInt("FirstLevelComplited", 1);
   tw->Settings().SetInt("LastComplitedLevel", 6);

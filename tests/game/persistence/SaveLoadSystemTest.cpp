@@ -18,7 +18,6 @@ constexpr const char* kDefaults =
 
 class SaveLoadSystemTest : public testing::Test {
  protected:
-  void SetUp() override { SaveLoadSystem::ResetClassState(); }
   void Load(float saveDelay = 1.0f) {
     tw.LoadSceneJson(Json::parse(R"({"objects": [{"name": "save", "components": [{"type": "SaveLoadSystem",
         "saveDelay": )" + std::to_string(saveDelay) +
@@ -110,7 +109,6 @@ TEST_F(SaveLoadSystemTest, ReadsWhatIsThereAndKeepsDefaultsForTheRest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     engine::TestWorld w;
-    SaveLoadSystem::ResetClassState();
     w->Settings().SetString("Data", c.stored);
     w.LoadSceneJson(
         Json::parse(R"({"objects": [{"name": "s", "components": [{"type": "SaveLoadSystem"}]}]})"));
@@ -140,7 +138,6 @@ TEST_F(SaveLoadSystemTest, DamagedValueIsKeptAsideAndDefaultsAreUsed) {
   for (const char* stored : bad) {
     SCOPED_TRACE(stored);
     engine::TestWorld w;
-    SaveLoadSystem::ResetClassState();
     w->Settings().SetString("Data", stored);
     engine::LogCapture log;
     w.LoadSceneJson(

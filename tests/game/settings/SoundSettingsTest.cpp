@@ -20,10 +20,8 @@ using Pelmora::SoundControll;
 class SoundSettingsTest : public testing::Test {
  protected:
   SoundSettingsTest() : tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1}) {
-    SoundControll::ResetClassState();
     tw->Settings().SetInt("FirstLevelComplited", 1);
   }
-  ~SoundSettingsTest() override { SoundControll::ResetClassState(); }
 
   void Load() {
     const char* doc = R"({"objects": [

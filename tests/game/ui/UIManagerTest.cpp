@@ -183,7 +183,6 @@ TEST_F(ScreensTest, TriplingTheLevelsGoldTurnsTheButtonIntoContinue) {
 }
 
 TEST_F(ScreensTest, TheTermsOpenOnTheFirstFrameUntilAccepted) {
-  AdsHelper::ResetClassState();
   Open(0, 0, 0);
   tw_.Seconds(0.5f);
   engine::GameObject* window = Find("TermsPopUp/Window");
