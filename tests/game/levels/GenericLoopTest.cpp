@@ -59,7 +59,7 @@ class GenericLoopTest : public testing::Test {
 TEST_F(GenericLoopTest, FirstLevelStartsOneFrameAfterTheFirst) {
   RecordingProvider* p = Build(5, 0);
   int inits = 0;
-  GameC::OnInitComplite.Subscribe([&] { ++inits; });
+  auto sub = GameC::OnInitComplite.Subscribe([&] { ++inits; });
   tw.Frames(1);
   EXPECT_EQ(inits, 0);
   EXPECT_TRUE(p->loads.empty());
@@ -89,7 +89,7 @@ TEST_F(GenericLoopTest, NextLevelRaisesTheCounterAndRestartKeepsIt) {
   RecordingProvider* p = Build(5, 4);
   tw.Frames(2);
   int unloads = 0;
-  GameC::OnLevelUnload.Subscribe([&] {
+  auto sub = GameC::OnLevelUnload.Subscribe([&] {
     ++unloads;
     EXPECT_EQ(p->loads.size(), static_cast<size_t>(unloads));  // the unload comes before the load
   });

@@ -42,7 +42,7 @@ TEST_F(SaveLoadSystemTest, DocumentIsCompactWithEveryLeafAsValue) {
 TEST_F(SaveLoadSystemTest, EqualValueNeitherSavesNorRaises) {
   Load();
   int events = 0;
-  SLS::Data()->Game.Level.OnValueChanged.Subscribe([&](int) { ++events; });
+  auto sub = SLS::Data()->Game.Level.OnValueChanged.Subscribe([&](int) { ++events; });
   SLS::Data()->Game.Level.SetValue(0);
   EXPECT_EQ(events, 0);
   EXPECT_EQ(sls->WriteCount(), 0);
