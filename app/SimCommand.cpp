@@ -25,6 +25,7 @@
 #include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
 #include "game/levels/SceneCustomManager.h"
+#include "game/slingshot/RopeShootSystem.h"
 #include "game/world/Castle.h"
 
 namespace app {
@@ -96,10 +97,11 @@ class Referee {
 };
 
 // A level scene has the game controller, the crowd manager, the merge grid and the castle.
-// A slingshot level has its game controller in the slingshot's start-up.
+// A level scene has the game controller, the crowd manager, the merge grid and the castle; a
+// slingshot level has the game controller and the slingshot.
 bool IsLevel() {
   if (!GameController::IsInitiated()) return false;
-  if (GameController::Instance()->isSlingController) return true;
+  if (Pelmora::Slingshot::RopeShootSystem::IsInitiated()) return true;
   return CharacterManager::IsInitiated() && GridManager::IsInitiated() && Castle::IsInitiated();
 }
 

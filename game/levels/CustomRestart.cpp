@@ -10,7 +10,7 @@ void CustomRestart::Start() {
   if (!button) return;
   engine::World* world = &GetWorld();
   const std::string scene = _scene;
-  button->OnClick().AddListener([world, scene] {
+  _restartSub = button->OnClick().AddListener([world, scene] {
     world->Scenes().LoadScene(scene);
     world->Tweens().KillAll();
   });

@@ -19,4 +19,5 @@ class CustomRestart : public engine::Behaviour {
 
  private:
   std::string _scene;
+  engine::Subscription _restartSub;
 };

@@ -59,7 +59,7 @@ void UIManager::Start() {
     w->SetCost(GameController::CostUpgradeGold());
   }
   if (engine::Button* b = ButtonOf(noThanksTextGO))
-    b->OnClick().AddListener([] { AdsHelper::ShowInterstitial(); });
+    _noThanksSub = b->OnClick().AddListener([] { AdsHelper::ShowInterstitial(); });
   OnGoldChanged();
   SetPopUps();
   CheckRateUs();
@@ -115,7 +115,7 @@ void UIManager::OnTripleReward(bool earned) {
   GameController::SetGold(GameController::Gold() + 2 * GameController::GoldByLevel());
   if (engine::Button* b = ButtonOf(getX3GO)) {
     b->OnClick().RemoveAllListeners();
-    b->OnClick().AddListener([this] { ClickNextLevel(); });
+    _continueSub = b->OnClick().AddListener([this] { ClickNextLevel(); });
   }
   if (engine::GameObject* go = continueTextGO.Get())
     if (auto* text = go->GetComponentInChildren<engine::Text>(true)) text->SetText("Continue");

@@ -17,21 +17,25 @@ const std::string kUnit = "0123456789abcdef";
 // Records every callback of both kinds as "kind:what".
 struct Recorder {
   std::vector<std::string> log;
+  std::vector<engine::Subscription> subs;
   explicit Recorder(SimulatedAdNetwork& ads) {
     for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded}) {
       const std::string p = k == AdKind::Interstitial ? "i:" : "r:";
       auto& c = ads.Callbacks(k);
-      c.loaded.Subscribe([this, p](const std::string&) { log.push_back(p + "loaded"); });
-      c.loadFailed.Subscribe([this, p](const std::string&, int code) {
+      subs.push_back(c.loaded.Subscribe([this, p](const std::string&) { log.push_back(p + "loaded"); }));
+      subs.push_back(c.loadFailed.Subscribe([this, p](const std::string&, int code) {
         log.push_back(p + "loadFailed " + std::to_string(code));
-      });
-      c.displayFailed.Subscribe([this, p](const std::string&, int) { log.push_back(p + "displayFailed"); });
-      c.displayed.Subscribe([this, p](const std::string&) { log.push_back(p + "displayed"); });
-      c.hidden.Subscribe([this, p](const std::string&) { log.push_back(p + "hidden"); });
-      c.clicked.Subscribe([this, p](const std::string&) { log.push_back(p + "clicked"); });
-      c.rewardReceived.Subscribe([this, p](const std::string&, const std::string&, int amount) {
-        log.push_back(p + "reward " + std::to_string(amount));
-      });
+      }));
+      subs.push_back(c.displayFailed.Subscribe(
+          [this, p](const std::string&, int) { log.push_back(p + "displayFailed"); }));
+      subs.push_back(
+          c.displayed.Subscribe([this, p](const std::string&) { log.push_back(p + "displayed"); }));
+      subs.push_back(c.hidden.Subscribe([this, p](const std::string&) { log.push_back(p + "hidden"); }));
+      subs.push_back(c.clicked.Subscribe([this, p](const std::string&) { log.push_back(p + "clicked"); }));
+      subs.push_back(
+          c.rewardReceived.Subscribe([this, p](const std::string&, const std::string&, int amount) {
+            log.push_back(p + "reward " + std::to_string(amount));
+          }));
     }
   }
 };
@@ -138,11 +142,13 @@ TEST(SimulatedAdNetwork, FillRateDecidesTheShareOfLoadsAndNoneFailsEveryLoad) {
                        Case{1.0, AdViewer::None, 0, 0}, Case{0.0, AdViewer::Watch, 0, 0}}) {
     SimulatedAdNetwork ads(Config(c.fill), 11, c.viewer);
     int loaded = 0, failed = 0;
-    ads.Callbacks(AdKind::Interstitial).loaded.Subscribe([&](const std::string&) { ++loaded; });
-    ads.Callbacks(AdKind::Interstitial).loadFailed.Subscribe([&](const std::string&, int code) {
-      EXPECT_EQ(code, 204);
-      ++failed;
-    });
+    auto onLoaded =
+        ads.Callbacks(AdKind::Interstitial).loaded.Subscribe([&](const std::string&) { ++loaded; });
+    auto onFailed =
+        ads.Callbacks(AdKind::Interstitial).loadFailed.Subscribe([&](const std::string&, int code) {
+          EXPECT_EQ(code, 204);
+          ++failed;
+        });
     ads.Initialize("key", nullptr);
     ads.Pump(1.0);
     for (int i = 0; i < 1000; ++i) {

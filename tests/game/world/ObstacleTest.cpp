@@ -143,7 +143,7 @@ TEST_F(ObstacleTest, AButtonFiresItsActionsOnceAndSinks) {
   auto* button = Get<PhysicButton>("Button");
   button->buttonT = &button->GetTransform();
   int fired = 0;
-  (void)button->buttonActions.AddListener([&] { ++fired; });
+  auto listener = button->buttonActions.AddListener([&] { ++fired; });
   RunInto();
   ASSERT_TRUE(StepUntil([&] { return button->wasTriggered; }, 3));
   tw.Seconds(1.0f);
