@@ -37,7 +37,8 @@ void UIManager::OnEnable() {
   if (UpgradeWidget* w = widgetGold.Get())
     _goldWidgetSub = w->Clicked.Subscribe([this] { OnClickUpgradeGold(); });
   if (UpgradeWidget* w = widgetBuy.Get()) _buySub = w->Clicked.Subscribe([this] { OnClickBuyPlayer(); });
-  if (engine::Button* b = ButtonOf(getX3GO)) b->OnClick().AddListener([this] { ShowRewardedAds(); });
+  if (engine::Button* b = ButtonOf(getX3GO))
+    _tripleSub = b->OnClick().AddListener([this] { ShowRewardedAds(); });
 }
 
 void UIManager::OnDisable() {

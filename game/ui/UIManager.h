@@ -127,5 +127,5 @@ class UIManager : public BehaviourSingleton<UIManager> {
   void DecideOffer(float delay);
   bool GridFull() const;
 
-  engine::Subscription _goldSub, _weaponSub, _goldWidgetSub, _buySub, _noThanksSub, _continueSub;
+  engine::Subscription _goldSub, _weaponSub, _goldWidgetSub, _buySub, _tripleSub, _noThanksSub, _continueSub;
 };
