@@ -5,6 +5,7 @@
 #include "game/grid/TutorAnimation.h"
 #include "game/settings/SettingsUI.h"
 #include "game/settings/SoundControll.h"
+#include "game/world/BombFuse.h"
 #include "game/world/CoinMove.h"
 #include "game/world/EmojiManager.h"
 #include "game/world/EmojiWidget.h"
@@ -37,6 +38,7 @@ void RegisterFeedbackTypes() {
   types.Register<EmojiManager>("EmojiManager");
   types.Register<EmojiWidget>("EmojiWidget");
   types.Register<CoinMove>("CoinMove");
+  types.Register<BombFuse>("BombFuse");
   types.Register<SettingsUI>("SettingsUI");
   types.Register<Pelmora::SoundControll>("SoundControll");
 

@@ -20,6 +20,9 @@
 namespace {
 constexpr float kLookBaseScale = 0.5f;
 constexpr float kDeathRemoveDelay = 1.3f;
+constexpr float kDiscFadeTime = 0.25f;  // the base disc shrinks away
+constexpr float kSinkStart = 0.85f;     // after the fall of the death animation
+constexpr float kSinkDepth = 0.9f;
 constexpr float kStartRunMaxDelay = 0.5f;
 constexpr float kUpdateEffectDelay = 0.5f;
 constexpr float kPopTime = 0.08f;
@@ -120,6 +123,7 @@ void CharacterBase::SetCharacterState(::CharacterState state) {
     case ::CharacterState::Dead:
       if (const int trash = LayersAndTagsUtility::Trash(); trash >= 0) GetGameObject().SetLayer(trash);
       SetTrigger(KEY_ToDeath);
+      StartRoutine(LieDown());
       break;
   }
   SetWeaponPointShown(true);
@@ -207,6 +211,24 @@ engine::Routine CharacterBase::PickUpPop() {
     }
   }
   t.SetLocalScale(engine::Vec3(start));
+}
+
+engine::Routine CharacterBase::LieDown() {
+  if (rb) {
+    rb->SetVelocity(engine::Vec3(0.0f));
+    rb->SetKinematic(true);
+  }
+  engine::Transform* disc = bodyRenderer ? &bodyRenderer->GetTransform() : nullptr;
+  const engine::Vec3 discScale = disc ? disc->LocalScale() : engine::Vec3(1.0f);
+  const engine::Vec3 top = GetTransform().Position();
+  float t = 0.0f;
+  while (t < kDeathRemoveDelay) {
+    if (disc) disc->SetLocalScale(discScale * (1.0f - engine::math::Clamp01(t / kDiscFadeTime)));
+    const float sink = engine::math::Clamp01((t - kSinkStart) / (kDeathRemoveDelay - kSinkStart));
+    GetTransform().SetPosition(top - engine::Vec3(0.0f, kSinkDepth * sink, 0.0f));
+    co_await engine::NextFrame{};
+    t += GetWorld().GetTime().deltaTime;
+  }
 }
 
 void CharacterBase::StartRun() {

@@ -140,6 +140,8 @@ class CharacterBase : public engine::Behaviour {
   void SetFloat(std::string_view name, float value);
   void SetWeaponPointShown(bool shown);
   engine::Routine PickUpPop();
+  // A dead unit stops where it fell, drops its base disc and sinks into the floor before it is removed.
+  engine::Routine LieDown();
 
   engine::Ref<CharacterBase> _opponent;
   float _health = 0.0f;

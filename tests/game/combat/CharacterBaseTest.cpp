@@ -198,7 +198,7 @@ TEST_F(UnitTest, EnteringEachStateHasItsEffect) {
       {CharacterState::Fight, "ToAttack", false, false, true, false, true},
       {CharacterState::Dance, "ToDance", false, true, false, false, false},
       {CharacterState::Throw, "ToThrow", false, false, true, false, true},
-      {CharacterState::Dead, "ToDeath", false, false, true, true, true},
+      {CharacterState::Dead, "ToDeath", false, true, true, true, true},
   };
   const char* triggers[] = {"ToRun",   "ToJump",   "ToFall",    "ToThrow",
                             "ToDance", "ToAttack", "ToUpgrade", "ToDeath"};
@@ -216,6 +216,27 @@ TEST_F(UnitTest, EnteringEachStateHasItsEffect) {
     for (const char* t : triggers)
       EXPECT_EQ(unit.Animator()->IsTriggerSet(t), std::string(t) == c.trigger) << t;
   }
+}
+
+// A dead unit stops where it fell (out of the crowd's and the camera's way), its base disc goes and
+// it sinks into the floor before it is removed.
+TEST_F(UnitTest, ADeadUnitStopsDropsItsDiscAndSinksBeforeItGoes) {
+  CharacterBase& unit = Spawn(2);
+  unit.SetCharacterState(CharacterState::Run);
+  unit.rb->SetUseGravity(false);
+  unit.rb->SetVelocity({0, 0, 4});
+  engine::Ref<engine::GameObject> go(&unit.GetGameObject());
+  engine::Transform& disc = unit.bodyRenderer->GetTransform();
+  const engine::Vec3 at = unit.GetTransform().Position();
+  unit.Die();
+  tw.Seconds(0.5f);
+  EXPECT_NEAR(unit.GetTransform().Position().z, at.z, 0.05f) << "it does not slide on";
+  EXPECT_EQ(disc.LocalScale(), engine::Vec3(0.0f));
+  tw.Seconds(0.7f);
+  ASSERT_TRUE(go);
+  EXPECT_LT(unit.GetTransform().Position().y, at.y - 0.5f);
+  tw.Seconds(0.2f);
+  EXPECT_FALSE(go);
 }
 
 TEST_F(UnitTest, VariantsStayInRange) {
