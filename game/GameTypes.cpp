@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/FeedbackTypes.h"
+#include "game/monetization/MonetizationTypes.h"
 
 #include "engine/scene/Type.h"
 #include "engine/ui/UiActions.h"
@@ -25,13 +26,13 @@
 #include "game/input/InputSystem.h"
 #include "game/input/JoystickManager.h"
 #include "game/input/MainJoystick.h"
-#include "game/slingshot/SlingshotTypes.h"
 #include "game/levels/CustomRestart.h"
 #include "game/levels/LastLevelLoader.h"
 #include "game/levels/LevelProgressData.h"
 #include "game/levels/LoadLastScene.h"
 #include "game/levels/MiniSceneHelper.h"
 #include "game/levels/SceneCustomManager.h"
+#include "game/slingshot/SlingshotTypes.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BossHealthWidget.h"
 #include "game/world/CamFocusPoint.h"
@@ -74,6 +75,7 @@ void RegisterGameTypes() {
   types.Register<MainJoystick>("MainJoystick");
   Pelmora::Slingshot::RegisterSlingshotTypes();
   RegisterFeedbackTypes();
+  RegisterMonetizationTypes();
   types.Register<SceneCustomManager>("SceneCustomManager");
   types.Register<LastLevelLoader>("LastLevelLoader");
   types.Register<LevelProgressData>("LevelProgressData");
