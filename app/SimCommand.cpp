@@ -30,7 +30,8 @@ namespace app {
 namespace {
 
 const char* const kSimUsage =
-    "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--trace FILE] [--profile "
+    "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--ads watch|skip|none] "
+    "[--trace FILE] [--profile "
     "DIR]\n"
     "\n"
     "Plays a level scene headless with a bot, as fast as the CPU allows (frames of 1/60 s, nothing is\n"
@@ -47,6 +48,8 @@ const char* const kSimUsage =
     "                 steers to the waiting units; in a slingshot level pulls the stick and aims at\n"
     "                 the nearest enemy), straight (starts the run and holds the finger still) or\n"
     "                 idle (never touches the screen)\n"
+    "  --ads WHO      the simulated ads: watch (to the end), skip (closed as soon as they can be) or\n"
+    "                 none (no ads, the default); with ads the bot takes the rewarded offers\n"
     "  --trace FILE   writes one JSON line per game event to FILE\n"
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
     "                 ~/.local/share/mergecrowd)\n"
@@ -171,7 +174,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     engine::World world(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
     world.SetSettings(settings);
-    services = StartServices(world, *settings, options.profileDir);
+    services = StartServices(world, *settings, options.profileDir, options.ads);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
@@ -239,10 +242,12 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     settings = ownSettings.get();
   }
   CampaignResult campaign;
+  std::unique_ptr<engine::Services> services;  // outlives the world
   {
     engine::World world(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
     world.SetSettings(settings);
+    services = StartServices(world, *settings, options.profileDir, options.ads);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (world.Scenes().SceneCountInBuildSettings() == 0 || !world.Scenes().LoadScene(0))
@@ -263,6 +268,9 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     long long frames = 0;
     double seconds = 0;
     std::string error;
+    // after the last level the game goes on for a moment, so that its level-end record is sent
+    constexpr int kTailFrames = 60;
+    int tail = -1;
     auto finish = [&] {
       current->purchases = TempSaveLoad::BuyCount() - buyBefore;
       current->upgrades = Upgrades() - upgradesBefore;
@@ -284,6 +292,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
       if (trace) trace->AfterFrame();
       ++frames;
       seconds += 1.0 / 60.0;
+      if (tail >= 0) return tail-- > 0;
       GameController* now = GameController::IsInitiated() ? GameController::Instance() : nullptr;
       if (now && now != level.Get()) {
         if (current && !decided) {
@@ -313,7 +322,8 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
       if (referee->AfterFrame(current->result)) {
         decided = true;
         finish();
-        return static_cast<int>(campaign.levels.size()) < levels;
+        if (static_cast<int>(campaign.levels.size()) >= levels) tail = kTailFrames;
+        return true;
       }
       if (seconds - secondsAtStart >= options.maxGameSeconds) {
         decided = true;
@@ -344,6 +354,7 @@ int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std
   const auto bot = TakeOption(args, "--bot", missing);
   const auto trace = TakeOption(args, "--trace", missing);
   const auto profile = TakeOption(args, "--profile", missing);
+  const auto ads = TakeOption(args, "--ads", missing);
   if (missing || !args.empty()) {
     err << "sim: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
         << kSimUsage;
@@ -370,6 +381,10 @@ int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std
     return 2;
   }
   if (bot) options.bot = *bot;
+  if (ads && !engine::ParseAdViewer(*ads, options.ads)) {
+    err << "sim: --ads takes watch, skip or none, not '" << *ads << "'\n";
+    return 2;
+  }
   options.profileDir = profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
   std::ofstream traceFile;
   if (trace) {
