@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/ui/TermsPopUp.h"
 
 using engine::AdKind;
 using engine::AdViewer;
@@ -215,6 +216,32 @@ TEST(AdsHelperTest, ALaterFrontDoesNotReplaceTheFirst) {
   f.tw.Frames(2);
   EXPECT_EQ(AdsHelper::Instance(), first) << "it survives the scene load and stays the front";
   EXPECT_EQ(f.tw->FindObjectsOfType<AdsHelper>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The ad front asks the screens for the terms 1 s after the ad service started; the screens show them
+// on their first frame as well, and a later call finds them shown.
+TEST(AdsHelperTest, TheTermsAreAskedFor1sAfterTheAdServiceStarted) {
+  FrontsWorld f;
+  AdsHelper::ResetClassState();
+  f.tw->Settings().SetInt("IsShowTerms", 0);
+  f.tw->Settings().SetInt("FirstLevelComplited", 1);
+  ASSERT_TRUE(f.tw.LoadScene("Level 2"));
+  f.tw.Seconds(0.5f);
+  engine::GameObject* window = f.tw->Find("Level/Screens/TermsPopUp/Window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FLOAT_EQ(window->GetTransform().LocalScale().x, 1.0f) << "shown by the screens";
+  auto* popUp = f.tw->FindObjectOfType<Pelmora::TermsPopUp>();
+  ASSERT_NE(popUp, nullptr);
+  popUp->IUIPopUp::HidePopUp();  // closed without accepting
+  f.tw.Seconds(0.5f);            // 1.0 s: the service started at 0.1 s
+  EXPECT_FLOAT_EQ(window->GetTransform().LocalScale().x, 0.0f);
+  ASSERT_TRUE(AdsHelper::Instance()->Inited);
+  f.tw.Seconds(0.6f);
+  EXPECT_FLOAT_EQ(window->GetTransform().LocalScale().x, 1.0f) << "asked again by the ad front";
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ class HeldHttpClient : public engine::HttpClient {
 struct FrontsWorld {
   std::shared_ptr<engine::ManualWallClock> clock = std::make_shared<engine::ManualWallClock>();
   std::shared_ptr<HeldHttpClient> http = std::make_shared<HeldHttpClient>();
+  std::unique_ptr<engine::Services> services;  // outlives the world, as in the game
   engine::TestWorld tw;
-  std::unique_ptr<engine::Services> services;
 
   explicit FrontsWorld(engine::AdViewer viewer = engine::AdViewer::Watch);
   engine::Services& S() { return *services; }
