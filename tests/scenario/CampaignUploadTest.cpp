@@ -64,8 +64,13 @@ TEST(CampaignUpload, TheCollectorReceivesEveryLevelRecordOfACampaign) {
   ASSERT_EQ(played.size(), 4u) << "three levels and the summary";
   played.pop_back();
   std::vector<json> starts, finishes;
+  int watchedTriples = 0;  // with ads on the bot takes the win screen's offer to triple the coins
   for (const json& e : JsonLines(received)) {
     if (e["service"] != "metrics") continue;
+    if (e["name"] == "video_ads_watch") {
+      auto p = ParamsOf(e);
+      watchedTriples += p["placement"] == "getx3_coins" && p["result"] == "watched";
+    }
     if (e["name"] == "level_start") starts.push_back(e);
     if (e["name"] == "level_finish") finishes.push_back(e);
   }
@@ -116,6 +121,15 @@ TEST(CampaignUpload, TheCollectorReceivesEveryLevelRecordOfACampaign) {
     EXPECT_EQ(f["continue"], 0);
     if (result == "win") ++won;
   }
+  EXPECT_GE(watchedTriples, 1);
+}
+
+TEST(CampaignUpload, SimRefusesAnUnknownAdViewer) {
+  const std::string command = "MERGECROWD_ASSETS='" + std::string(MC_TEST_ASSETS_DIR) + "' '" + MC_BINARY +
+                              "' sim --levels 1 --ads sometimes > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 }  // namespace
