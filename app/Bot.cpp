@@ -1,11 +1,14 @@
 #include "app/Bot.h"
 
+#include "app/AdOffers.h"
 #include "app/SlingBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
@@ -91,6 +94,11 @@ class PlayerBot final : public Bot {
     GameController* level = GameController::Instance();
     if (level != level_.Get()) StartLevel(level);
     if (ClickFrame(world)) return;
+    if (AdShowing(world)) {
+      input.SetPointer(input.pointerPosition, false);
+      return;
+    }
+    if (AdsOn(world) && TakeOffers(world)) return;
     // what is on screen over the level comes first: the terms, the win and lose screens, offers
     if (Press(world, "Accept", "TermsPopUp") || Press(world, "NoThanks", "UnitOfferScreen") ||
         Press(world, "Close", "NewTierScreen") || Press(world, "Close", "RateUsPopUp"))
@@ -105,6 +113,8 @@ class PlayerBot final : public Bot {
         break;
       case GameState::End:
         if (Press(world, "NoThanks", "WinScreen") || Press(world, "TryAgain", "LoseScreen")) return;
+        // after the tripled coins the offer's button goes on to the next level
+        if (offered_.count("WinScreen/Triple") && Press(world, "Triple", "WinScreen")) return;
         input.SetPointer(finger_, false);
         break;
     }
@@ -113,6 +123,23 @@ class PlayerBot final : public Bot {
   int Purchases() const { return purchases_; }
 
  private:
+  // With ads on, every rewarded offer on screen is taken once a level.
+  std::set<std::string> offered_;
+  bool TakeOffers(engine::World& world) {
+    static constexpr std::pair<const char*, const char*> kOffers[] = {{"Watch", "UnitOfferScreen"},
+                                                                      {"Triple", "WinScreen"},
+                                                                      {"AdUnit", "GridScreen"},
+                                                                      {"AdWeapon", "GridScreen"},
+                                                                      {"AdGold", "GridScreen"}};
+    for (const auto& [name, parent] : kOffers) {
+      const std::string key = std::string(parent) + "/" + name;
+      if (offered_.count(key) || !Press(world, name, parent)) continue;
+      if (clickStep_ >= 0) offered_.insert(key);
+      return true;
+    }
+    return false;
+  }
+
   SlingBot sling_;  // plays slingshot scenes
   void StartLevel(GameController* level) {
     const bool merges = merges_, steers = steers_;

@@ -14,9 +14,11 @@
 #include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/services/ServiceOverlays.h"
 #include "game/GameTypes.h"
 
 #ifdef MC_HAS_WINDOW
@@ -143,6 +145,17 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
 
+  // the simulated ad and the developers' log window, drawn over the interface
+  engine::AdOverlay adOverlay;
+  engine::DevLogOverlay logOverlay;
+  const int overlays =
+      !services
+          ? 0
+          : engine::RenderSystem::Of(world).AddCollector([&](engine::World&, engine::RenderFrame& frame) {
+              adOverlay.Collect(services->SimulatedAds(), frame);
+              logOverlay.Collect(services->Log(), frame);
+            });
+
   using Clock = std::chrono::steady_clock;
   const int fps = world.GetTime().targetFrameRate > 0 ? world.GetTime().targetFrameRate : 60;
   const auto frameTime =
@@ -160,6 +173,10 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     const engine::WindowEvents ev = host->BeginFrame();
     if (ev.quit) break;
+    if (services) {
+      if (ev.toggleLog) services->Log().Toggle();
+      adOverlay.HandlePointer(services->SimulatedAds(), world.Input());
+    }
     world.Step(dt);
     if (ev.screenshot) {
       const auto file = engine::NextScreenshotPath(profileDir);
@@ -179,6 +196,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     host->Present();
   }
+  if (overlays) engine::RenderSystem::Of(world).RemoveCollector(overlays);
   host.reset();
   settings->Commit();
   return exitCode;

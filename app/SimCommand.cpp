@@ -33,7 +33,8 @@ namespace app {
 namespace {
 
 const char* const kSimUsage =
-    "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--trace FILE] [--profile "
+    "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--ads watch|skip|none] "
+    "[--trace FILE] [--profile "
     "DIR]\n"
     "\n"
     "Plays a level scene headless with a bot, as fast as the CPU allows (frames of 1/60 s, nothing is\n"
@@ -50,6 +51,8 @@ const char* const kSimUsage =
     "                 steers to the waiting units; in a slingshot level pulls the stick and aims at\n"
     "                 the nearest enemy), straight (starts the run and holds the finger still) or\n"
     "                 idle (never touches the screen)\n"
+    "  --ads WHO      the simulated ads: watch (to the end), skip (closed as soon as they can be) or\n"
+    "                 none (no ads, the default); with ads the bot takes the rewarded offers\n"
     "  --trace FILE   writes one JSON line per game event to FILE\n"
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
     "                 ~/.local/share/mergecrowd)\n"
@@ -160,7 +163,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     engine::World world(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
     world.SetSettings(settings);
-    services = StartServices(world, *settings, options.profileDir);
+    services = StartServices(world, *settings, options.profileDir, options.ads);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
@@ -228,10 +231,12 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     settings = ownSettings.get();
   }
   CampaignResult campaign;
+  std::unique_ptr<engine::Services> services;  // outlives the world
   {
     engine::World world(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
     world.SetSettings(settings);
+    services = StartServices(world, *settings, options.profileDir, options.ads);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (world.Scenes().SceneCountInBuildSettings() == 0 || !world.Scenes().LoadScene(0))
@@ -252,6 +257,9 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     long long frames = 0;
     double seconds = 0;
     std::string error;
+    // after the last level the game goes on for a moment, so that its level-end record is sent
+    constexpr int kTailFrames = 60;
+    int tail = -1;
     auto finish = [&] {
       current->purchases = TempSaveLoad::BuyCount() - buyBefore;
       current->upgrades = Upgrades() - upgradesBefore;
@@ -273,6 +281,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
       if (trace) trace->AfterFrame();
       ++frames;
       seconds += 1.0 / 60.0;
+      if (tail >= 0) return tail-- > 0;
       GameController* now = GameController::IsInitiated() ? GameController::Instance() : nullptr;
       if (now && now != level.Get()) {
         if (current && !decided) {
@@ -302,7 +311,8 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
       if (referee->AfterFrame(current->result)) {
         decided = true;
         finish();
-        return static_cast<int>(campaign.levels.size()) < levels;
+        if (static_cast<int>(campaign.levels.size()) >= levels) tail = kTailFrames;
+        return true;
       }
       if (seconds - secondsAtStart >= options.maxGameSeconds) {
         decided = true;
@@ -324,7 +334,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (IsHubSim(args)) return RunHubSimCommand(args, out, err);
   std::string error;
   const auto parsed = ParseOptions(
-      args, {{"--scene"}, {"--levels"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}}, error);
+      args, {{"--scene"}, {"--levels"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}, {"--ads"}}, error);
   if (parsed && parsed->help) {
     out << kSimUsage;
     return 0;
@@ -340,6 +350,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto bot = parsed->Value("--bot");
   const auto trace = parsed->Value("--trace");
   const auto profile = parsed->Value("--profile");
+  const auto ads = parsed->Value("--ads");
   if (!scene == !levels) {
     err << "sim: name the level to play with --scene NAME, or a number of levels with --levels N\n"
         << kSimUsage;
@@ -361,6 +372,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 2;
   }
   if (bot) options.bot = *bot;
+  if (ads && !engine::ParseAdViewer(*ads, options.ads)) {
+    err << "sim: --ads takes watch, skip or none, not '" << *ads << "'\n";
+    return 2;
+  }
   options.profileDir = profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
   std::ofstream traceFile;
   if (trace && engine::IsInsideProfile(options.profileDir, *trace)) {

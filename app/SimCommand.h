@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/SimulatedAdNetwork.h"
+
 namespace engine {
 class StoredSettings;
 }
@@ -29,6 +31,9 @@ struct SimOptions {
   std::ostream* trace = nullptr;
   // Game seconds after which the level counts as a timeout.
   double maxGameSeconds = 600.0;
+  // Who watches the simulated ads: watch to the end, skip (close early) or none (no ads at all). With
+  // ads the bot takes the rewarded offers.
+  engine::AdViewer ads = engine::AdViewer::None;
 };
 
 struct SimResult {

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/FeedbackTypes.h"
+#include "game/monetization/MonetizationTypes.h"
 
 #include "engine/scene/Type.h"
 #include "engine/ui/UiActions.h"
@@ -76,6 +77,7 @@ void RegisterGameTypes() {
   Pelmora::Slingshot::RegisterSlingshotTypes();
   RegisterGenericLoopTypes();
   RegisterFeedbackTypes();
+  RegisterMonetizationTypes();
   types.Register<SceneCustomManager>("SceneCustomManager");
   types.Register<LastLevelLoader>("LastLevelLoader");
   types.Register<LevelProgressData>("LevelProgressData");

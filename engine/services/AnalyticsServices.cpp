@@ -75,7 +75,8 @@ OutboxAttribution::OutboxAttribution(EventOutbox& outbox, StoredSettings& settin
 }
 
 void OutboxAttribution::Start(const std::string& devKey, const std::string& appId) {
-  Log::Info("attribution: started for app " + appId + " with developer key " + MaskSecret(devKey));
+  Log::Info("attribution: started for app " + MaskSecret(appId) + " with developer key " +
+            MaskSecret(devKey));
   TrackSession();
 }
 

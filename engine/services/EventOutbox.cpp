@@ -180,6 +180,7 @@ void EventOutbox::Add(std::string service, std::string name, EventParams params)
 
 void EventOutbox::Flush() {
   flushAfterCommit_ = true;
+  ++flushRequests_;
 }
 
 bool EventOutbox::Commit() {

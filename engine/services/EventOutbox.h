@@ -81,6 +81,8 @@ class EventOutbox {
   bool Commit();
   // Asks the worker to send at once once the queued events are committed.
   void Flush();
+  // How often a flush was asked for (inspection).
+  int FlushRequests() const { return flushRequests_; }
 
   // ---- the upload worker ----
   void StartUploader(UploadConfig config);
@@ -105,6 +107,7 @@ class EventOutbox {
   std::string session_, install_;
   std::vector<OutboxEvent> queued_;
   bool flushAfterCommit_ = false;
+  int flushRequests_ = 0;
 
   UploadConfig config_;
   std::thread worker_;

@@ -13,12 +13,12 @@ std::unique_ptr<Services> Services::Create(ServicesOptions options, StoredSettin
   std::unique_ptr<Services> s(new Services());
   s->options_ = std::move(options);
   const ServiceSettings& cfg = s->options_.settings;
-  s->clock_ = std::make_unique<SystemWallClock>();
+  s->clock_ = s->options_.clock ? s->options_.clock : std::make_shared<SystemWallClock>();
   const bool durable = !s->options_.profileDir.empty();
   s->outbox_ = EventOutbox::Open(durable ? EventOutbox::FileIn(s->options_.profileDir) : ":memory:", error);
   if (!s->outbox_) return nullptr;
   s->outbox_->SetClock(s->clock_.get());
-  s->http_ = std::make_unique<CurlHttpClient>();
+  s->http_ = s->options_.http ? s->options_.http : std::make_shared<CurlHttpClient>();
   if (s->options_.openAddresses)
     s->opener_ = std::make_unique<SystemAddressOpener>();
   else

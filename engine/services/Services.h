@@ -25,6 +25,9 @@ struct ServicesOptions {
   AdViewer adViewer = AdViewer::Watch;
   bool openAddresses = false;  // true: the system opens addresses; false: they are recorded
   uint64_t seed = 1;           // the simulated ad network's own random source
+  // Replacements for tests and tools: a clock of their own, an HTTP client of their own.
+  std::shared_ptr<WallClock> clock;
+  std::shared_ptr<HttpClient> http;
 };
 
 // Every outside service of the game with its local implementation, for one run of the game. The
@@ -64,9 +67,9 @@ class Services {
   Services() = default;
   ServicesOptions options_;
   std::string session_;
-  std::unique_ptr<WallClock> clock_;
+  std::shared_ptr<WallClock> clock_;
   std::unique_ptr<EventOutbox> outbox_;
-  std::unique_ptr<HttpClient> http_;
+  std::shared_ptr<HttpClient> http_;
   std::unique_ptr<AddressOpener> opener_;
   std::unique_ptr<SimulatedAdNetwork> ads_;
   std::unique_ptr<EventMetrics> metrics_;

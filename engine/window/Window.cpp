@@ -175,6 +175,9 @@ WindowEvents Window::PumpEvents(InputState& input) {
           case SDLK_ESCAPE:
             ev.quit = true;
             break;
+          case SDLK_F9:
+            if (!e.key.repeat) ev.toggleLog = true;
+            break;
           case SDLK_F11:
             if (!e.key.repeat) ToggleFullscreen();
             break;

@@ -29,6 +29,7 @@ struct WindowEvents {
   bool quit = false;         // Esc, or the window was closed
   bool screenshot = false;   // F12
   bool toggleSound = false;  // M
+  bool toggleLog = false;    // F9: the developers' log window
   bool resized = false;
 };
 

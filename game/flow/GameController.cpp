@@ -108,6 +108,7 @@ void GameController::HapticMedium() {
 void GameController::Start() {
   GetWorld().GetTime().targetFrameRate = 60;
   if (auto* h = Haptics()) h->SetEnabled(TempSaveLoad::VibrationEnabled());
+  AnalyticsHelper::Init();
   if (isSlingController) return;
   SetGameState(::GameState::Grid);
   if (UIManager* ui = Screens()) ui->SetGrid();

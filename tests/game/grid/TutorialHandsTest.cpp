@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameController.h"
+#include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
 #include "game/grid/TutorAnimation.h"
 #include "support/TestPaths.h"
