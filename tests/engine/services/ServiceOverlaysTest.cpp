@@ -18,11 +18,12 @@ const std::string kUnit = "fedcba9876543210";
 struct ShownAd {
   SimulatedAdNetwork ads;
   std::vector<std::string> log;
+  engine::Subscription onHidden, onClicked, onReward;
   explicit ShownAd(AdKind kind) : ads(Config(), 1, AdViewer::Person) {
     auto& c = ads.Callbacks(kind);
-    c.hidden.Subscribe([this](const std::string&) { log.push_back("hidden"); });
-    c.clicked.Subscribe([this](const std::string&) { log.push_back("clicked"); });
-    c.rewardReceived.Subscribe(
+    onHidden = c.hidden.Subscribe([this](const std::string&) { log.push_back("hidden"); });
+    onClicked = c.clicked.Subscribe([this](const std::string&) { log.push_back("clicked"); });
+    onReward = c.rewardReceived.Subscribe(
         [this](const std::string&, const std::string&, int) { log.push_back("reward"); });
     ads.Initialize("key", [](ConsentDialogState) {});
     ads.Pump(0.2);

@@ -190,7 +190,7 @@ TEST(AdsHelperTest, FailedLoadsRetryAfterDoublingDelaysUntilOneLoads) {
   FrontsWorld f(AdViewer::None);
   AdsHelper* ads = Open(f);
   std::vector<double> failedAt;
-  f.S().Ads().Callbacks(AdKind::Rewarded).loadFailed.Subscribe([&](const std::string&, int) {
+  auto onFailed = f.S().Ads().Callbacks(AdKind::Rewarded).loadFailed.Subscribe([&](const std::string&, int) {
     failedAt.push_back(f.tw->GetTime().time);
   });
   f.tw.Seconds(15.0f);
