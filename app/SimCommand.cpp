@@ -11,6 +11,8 @@
 #include "app/Cli.h"
 #include "app/HubBot.h"
 #include "app/MainLoop.h"
+#include "app/Referee.h"
+#include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -33,6 +35,7 @@ namespace {
 const char* const kSimUsage =
     "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--trace FILE] [--profile "
     "DIR]\n"
+    "       mergecrowd sim --scene NAME --record FILE [...]   |   mergecrowd sim --replay FILE\n"
     "\n"
     "Plays a level scene headless with a bot, as fast as the CPU allows (frames of 1/60 s, nothing is\n"
     "drawn), and prints one JSON object: scene, result (\"win\", \"lose\", or \"timeout\" after 600 s of\n"
@@ -51,59 +54,11 @@ const char* const kSimUsage =
     "  --trace FILE   writes one JSON line per game event to FILE\n"
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
     "                 ~/.local/share/mergecrowd)\n"
+    "  --record FILE  with --scene: also records the game into FILE (input, seed, profile state)\n"
+    "  --replay FILE  plays a recorded game headless on a copy of its profile state and prints the\n"
+    "                 result of every level it decided; exits 1 when the replay differs from the recording\n"
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
-
-bool Alive(const CharacterBase* unit) {
-  return unit && unit->CharacterState() != CharacterState::Dead;
-}
-
-int CountAlive(const std::vector<engine::Ref<CharacterBase>>& list) {
-  int n = 0;
-  for (const auto& ref : list) n += Alive(ref.Get());
-  return n;
-}
-
-// Reads the level's course after every frame: when the run starts, the crowd's size, the end.
-class Referee {
- public:
-  // True once the level is decided.
-  bool AfterFrame(SimResult& r) {
-    if (!GameController::IsInitiated()) return false;
-    const GameState state = GameController::GameState();
-    const CharacterManager* crowd = CharacterManager::IsInitiated() ? CharacterManager::Instance() : nullptr;
-    if (!runStarted_ && state != GameState::Grid) {
-      runStarted_ = true;
-      r.gridUnits = crowd ? crowd->StartCount() : 0;
-    }
-    const int onTrack = OnTrack(crowd);
-    r.crowdPeak = std::max(r.crowdPeak, onTrack);
-    if (!runStarted_) {
-      r.gridUnits = crowd ? crowd->StartCount() : 0;
-      r.unitsLeft = r.gridUnits;
-    } else {
-      r.unitsLeft = onTrack;
-    }
-    if (GameController::WinCoin() > 0) {
-      r.result = "win";
-      return true;
-    }
-    const bool doorBroken = Castle::IsInitiated() && Castle::Instance()->wasDestroyed;
-    if (state == GameState::End && !doorBroken) {
-      r.result = "lose";
-      return true;
-    }
-    return false;
-  }
-
- private:
-  static int OnTrack(const CharacterManager* crowd) {
-    if (!crowd) return 0;
-    return CountAlive(crowd->playersInGame) + CountAlive(crowd->playersMoveAnigilate);
-  }
-
-  bool runStarted_ = false;
-};
 
 // A level scene has the game controller, the crowd manager, the merge grid and the castle.
 bool IsLevel() {
@@ -346,7 +301,12 @@ int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std
   const auto bot = TakeOption(args, "--bot", missing);
   const auto trace = TakeOption(args, "--trace", missing);
   const auto profile = TakeOption(args, "--profile", missing);
-  if (missing || !args.empty()) {
+  const auto replay = TakeOption(args, "--replay", missing);
+  const auto record = TakeOption(args, "--record", missing);
+  if (replay && !missing && args.empty() && !scene && !levels && !record)
+    return RunSimReplay(*replay, out, err);
+  if (missing || !args.empty() || replay || (record && !scene)) {
+    if (replay || record) err << "sim: --replay FILE goes alone; --record FILE goes with --scene NAME\n";
     err << "sim: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'") << "\n"
         << kSimUsage;
     return 2;
@@ -390,6 +350,15 @@ int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std
       return failure.exitCode;
     }
     out << campaign->SummaryJson().dump() << "\n";
+    return 0;
+  }
+  if (record) {
+    const auto results = RecordHeadless(options, *record, &failure);
+    if (!results) {
+      err << "sim: " << failure.message << "\n";
+      return failure.exitCode;
+    }
+    for (const auto& r : *results) out << r.dump() << "\n";
     return 0;
   }
   const auto result = RunSim(options, &failure);
