@@ -46,10 +46,12 @@ const char* const kSimUsage =
     "                 accepts the terms, shops, continues after a win and tries again after a loss);\n"
     "                 prints one JSON object per level (with level_number, purchases, upgrades) and a\n"
     "                 last summary line\n"
+    "  --until-won W  with --levels: stops once the profile has won W levels\n"
     "  --seed S       seed of the random source (default 1): the same seed plays the same game\n"
     "  --bot NAME     who plays: default (merges equal tiers on the grid, starts the run, runs and\n"
     "                 steers to the waiting units; in a slingshot level pulls the stick and aims at\n"
-    "                 the nearest enemy), straight (starts the run and holds the finger still) or\n"
+    "                 the nearest enemy), nobuy (the same without buying in the shop), straight (starts the "
+    "run and holds the finger still) or\n"
     "                 idle (never touches the screen)\n"
     "  --trace FILE   writes one JSON line per game event to FILE\n"
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
@@ -167,6 +169,7 @@ nlohmann::ordered_json CampaignLevel::ToJson() const {
   j["level_number"] = levelNumber;
   j["purchases"] = purchases;
   j["upgrades"] = upgrades;
+  j["highest_tier"] = highestTier;
   return j;
 }
 
@@ -222,6 +225,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     auto finish = [&] {
       current->purchases = TempSaveLoad::BuyCount() - buyBefore;
       current->upgrades = Upgrades() - upgradesBefore;
+      current->highestTier = TempSaveLoad::LastTier();
       current->result.frames = frames - framesAtStart;
       current->result.gameSeconds = seconds - secondsAtStart;
       current->result.kills = GameController::KillByLevel();
@@ -269,6 +273,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
       if (referee->AfterFrame(current->result)) {
         decided = true;
         finish();
+        if (options.untilWon > 0 && TempSaveLoad::LastComplitedLevel() >= options.untilWon) return false;
         return static_cast<int>(campaign.levels.size()) < levels;
       }
       if (seconds - secondsAtStart >= options.maxGameSeconds) {
@@ -303,6 +308,7 @@ int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std
   const auto profile = TakeOption(args, "--profile", missing);
   const auto replay = TakeOption(args, "--replay", missing);
   const auto record = TakeOption(args, "--record", missing);
+  const auto untilWon = TakeOption(args, "--until-won", missing);
   if (replay && !missing && args.empty() && !scene && !levels && !record)
     return RunSimReplay(*replay, out, err);
   if (missing || !args.empty() || replay || (record && !scene)) {
@@ -326,6 +332,14 @@ int RunSimCommand(const std::vector<std::string>& argsIn, std::ostream& out, std
       return 2;
     }
     levelCount = static_cast<int>(n);
+  }
+  if (untilWon) {
+    uint64_t n = 0;
+    if (!levels || !ParseSeed(*untilWon, n) || n < 1 || n > 100000) {
+      err << "sim: --until-won takes a whole number from 1 to 100000 and goes with --levels\n";
+      return 2;
+    }
+    options.untilWon = static_cast<int>(n);
   }
   if (seed && !ParseSeed(*seed, options.seed)) {
     err << "sim: --seed takes a whole number, not '" << *seed << "'\n";

@@ -29,6 +29,8 @@ struct SimOptions {
   std::ostream* trace = nullptr;
   // Game seconds after which the level counts as a timeout.
   double maxGameSeconds = 600.0;
+  // A campaign ends early once the profile has won this many levels (0: plays every level asked for).
+  int untilWon = 0;
 };
 
 struct SimResult {
@@ -49,8 +51,9 @@ struct SimResult {
 struct CampaignLevel {
   SimResult result;
   int levelNumber = 0;
-  int purchases = 0;  // units bought with gold in the level
-  int upgrades = 0;   // weapon and income levels bought in the level
+  int purchases = 0;    // units bought with gold in the level
+  int upgrades = 0;     // weapon and income levels bought in the level
+  int highestTier = 0;  // the highest tier the profile has reached, at the end of the level
   nlohmann::ordered_json ToJson() const;
 };
 

@@ -7,6 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
+  python3-matplotlib
 )
 missing=()
 for p in "${packages[@]}"; do
