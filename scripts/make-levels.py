@@ -103,9 +103,9 @@ for n in range(21, 31):
     feats = [w(12, 0, "block", 1, 4), ob(18, SIDE if n % 2 else -SIDE, [S, H, B][n % 3]),
              w(24, -1.4 if n % 2 else 1.4, "vee", 2 if k > 4 else 1, 5), zone(36, 7 + (k > 5), 3),
              w(44, 1.4 if n % 2 else -1.4, "line", 2, 5), ob(50, 0, T),
-             w(56, 0, "row", 2, 4), zone(66, 7, 3), ob(72, -SIDE if n % 2 else SIDE, [SP, TU][n % 2])]
+             w(56, 0, "row", 2, 4), zone(66, 7 + k // 4, 3), ob(72, -SIDE if n % 2 else SIDE, [SP, TU][n % 2])]
     if n % 5 != 0:
-        feats += [button(76, 0, 90, 3.0 if n % 2 else -3.0), w(80, -1.4, "block", 2, 4), zone(92, 5 + (k > 6), 3)]
+        feats += [button(76, 0, 90, 3.0 if n % 2 else -3.0), w(80, -1.4, "block", 2, 4), zone(92, 5 + k // 3, 3)]
         track = 112
     else:
         feats += [w(80, -1.4, "block", 2, 4), zone(90, 4, 3)]
