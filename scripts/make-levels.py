@@ -206,11 +206,12 @@ def main():
     text = SEQUENCE.read_text()
     match = re.search(r'"sceneNames": (\[[^\]]*\])', text)
     SEQUENCE.write_text(text[:match.start(1)] + json.dumps(names) + text[match.end(1):])
-    # only the build list's line changes in project.json
+    # only the build list's line changes in project.json; new levels go at its end, so that the build
+    # indices of the scenes already there stay as they are
     text = PROJECT.read_text()
     match = re.search(r'"scenes": (\[[^\]]*\])', text)
-    others = [s for s in json.loads(match.group(1)) if not s.startswith("Level ")]
-    build = others[:1] + names + others[1:]
+    build = json.loads(match.group(1))
+    build += [name for name in names if name not in build]
     PROJECT.write_text(text[:match.start(1)] + json.dumps(build) + text[match.end(1):])
     print(f"wrote Level 6 to Level {max(LEVELS)}, the level list and the build list")
 
