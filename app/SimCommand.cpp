@@ -26,6 +26,7 @@
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/GridManager.h"
 #include "game/levels/SceneCustomManager.h"
+#include "game/slingshot/EnemyStatusSystem.h"
 #include "game/world/Castle.h"
 
 namespace app {
@@ -62,10 +63,12 @@ const char* const kSimUsage =
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
 
-// A level scene has the game controller, the crowd manager, the merge grid and the castle.
+// A level scene has the game controller, the crowd manager, the merge grid and the castle; a slingshot
+// level has the game controller and the slingshot's enemy list instead.
 bool IsLevel() {
-  return GameController::IsInitiated() && CharacterManager::IsInitiated() && GridManager::IsInitiated() &&
-         Castle::IsInitiated();
+  if (!GameController::IsInitiated()) return false;
+  if (Pelmora::Slingshot::EnemyStatusSystem::IsInitiated()) return true;
+  return CharacterManager::IsInitiated() && GridManager::IsInitiated() && Castle::IsInitiated();
 }
 
 int Upgrades() {
