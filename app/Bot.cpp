@@ -82,7 +82,7 @@ std::optional<Vec2> VisibleButton(engine::World& world, std::string_view name, s
 // steering switched off it only starts the run and holds the finger still.
 class PlayerBot final : public Bot {
  public:
-  PlayerBot(bool merges, bool steers) : merges_(merges), steers_(steers) {}
+  PlayerBot(bool merges, bool steers, bool shops = true) : merges_(merges), steers_(steers), shops_(shops) {}
 
   void BeforeFrame(engine::World& world) override {
     engine::InputState& input = world.Input();
@@ -142,9 +142,9 @@ class PlayerBot final : public Bot {
 
   SlingBot sling_;  // plays slingshot scenes
   void StartLevel(GameController* level) {
-    const bool merges = merges_, steers = steers_;
+    const bool merges = merges_, steers = steers_, shops = shops_;
     const int purchases = purchases_;
-    *this = PlayerBot(merges, steers);
+    *this = PlayerBot(merges, steers, shops);
     purchases_ = purchases;
     level_ = level;
   }
@@ -214,7 +214,7 @@ class PlayerBot final : public Bot {
       failedDrags_ = UnitsOnGrid() < unitsBeforeDrag_ ? 0 : failedDrags_ + 1;
       unitsBeforeDrag_ = -1;
     }
-    if (merges_ && Shop(world)) return;
+    if (merges_ && shops_ && Shop(world)) return;
     if (merges_ && failedDrags_ < kMaxFailedDrags && PlanMerge(world)) {
       unitsBeforeDrag_ = UnitsOnGrid();
       dragStep_ = 0;
@@ -367,6 +367,7 @@ class PlayerBot final : public Bot {
 
   bool merges_;
   bool steers_;
+  bool shops_;
   engine::Ref<GameController> level_;
   int clickStep_ = -1;
   Vec2 clickAt_{0.0f};
@@ -396,12 +397,13 @@ class IdleBot final : public Bot {
 }  // namespace
 
 const std::vector<std::string>& BotNames() {
-  static const std::vector<std::string> names{"default", "straight", "idle"};
+  static const std::vector<std::string> names{"default", "nobuy", "straight", "idle"};
   return names;
 }
 
 std::unique_ptr<Bot> MakeBot(std::string_view name) {
   if (name == "default") return std::make_unique<PlayerBot>(true, true);
+  if (name == "nobuy") return std::make_unique<PlayerBot>(true, true, false);
   if (name == "straight") return std::make_unique<PlayerBot>(false, false);
   if (name == "idle") return std::make_unique<IdleBot>();
   return nullptr;

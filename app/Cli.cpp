@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/BalanceCommand.h"
 #include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/SimCommand.h"
@@ -23,6 +24,7 @@ const char* const kUsage =
     "  prefs     list, read and write the stored settings of a profile\n"
     "  events    show or clear the event outbox of a profile\n"
     "  collector receive event uploads on a local port and write them as JSON lines\n"
+    "  balance   play many campaigns headless and write a table and plots per level\n"
     "\n"
     "`mergecrowd COMMAND --help` describes a command. Exit codes: 0 success, 2 bad usage or bad data,\n"
     "1 anything else.\n";
@@ -51,6 +53,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "play") return RunPlayCommand(rest, out, err);
   if (command == "events") return RunEventsCommand(rest, out, err);
   if (command == "collector") return RunCollectorCommand(rest, out, err);
+  if (command == "balance") return RunBalanceCommand(rest, out, err);
   err << "mergecrowd: unknown command '" << command << "'\n\n" << kUsage;
   return 2;
 }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/Cli.h"
+#include "app/Options.h"
+#include "app/Replay.h"
 #include "app/ServicesSetup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Profile.h"
@@ -32,7 +34,8 @@ namespace {
 
 const char* const kPlayUsage =
     "usage: mergecrowd play [--scene NAME] [--width W] [--height H] [--profile DIR]\n"
-    "                       [--screenshot FILE [--after SECONDS]] [--seed N]\n"
+    "                       [--screenshot FILE [--after SECONDS]] [--seed N] [--record FILE | --replay "
+    "FILE]\n"
     "\n"
     "Opens the game window (portrait 720x1280, scaled down to fit the screen) and plays at 60 frames per\n"
     "second.\n"
@@ -43,6 +46,9 @@ const char* const kPlayUsage =
     "                     ~/.local/share/mergecrowd)\n"
     "  --screenshot FILE  save a PNG of the window after --after seconds of play (default 1), then exit\n"
     "  --seed N           seed of the random source (default: from the clock)\n"
+    "  --record FILE      records the session (input, scene, seed, profile state) into FILE\n"
+    "  --replay FILE      shows a recorded session on a copy of its profile state (the player's profile\n"
+    "                     is not touched), then prints the results of the levels it decided\n"
     "\n"
     "Keys: Esc quits, F11 switches full screen, F12 saves a screenshot into the profile folder, M turns\n"
     "the sound on and off. The stored settings are committed every frame and at exit.\n";
@@ -51,10 +57,17 @@ const char* const kPlayUsage =
 
 int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string error;
-  const auto parsed = ParseOptions(
-      args,
-      {{"--scene"}, {"--width"}, {"--height"}, {"--profile"}, {"--screenshot"}, {"--after"}, {"--seed"}},
-      error);
+  const auto parsed = ParseOptions(args,
+                                   {{"--scene"},
+                                    {"--width"},
+                                    {"--height"},
+                                    {"--profile"},
+                                    {"--screenshot"},
+                                    {"--after"},
+                                    {"--seed"},
+                                    {"--record"},
+                                    {"--replay"}},
+                                   error);
   if (parsed && parsed->help) {
     out << kPlayUsage;
     return 0;
@@ -71,6 +84,13 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const auto screenshot = parsed->Value("--screenshot");
   const auto after = parsed->Value("--after");
   const auto seed = parsed->Value("--seed");
+  const auto record = parsed->Value("--record");
+  const auto replay = parsed->Value("--replay");
+  if (replay && (record || scene || seed)) {
+    err << "play: --replay FILE plays the recorded scene and seed; it goes without --record, --scene, "
+           "--seed\n";
+    return 2;
+  }
   uint64_t w = 0, h = 0, seedValue = 0;
   double afterSeconds = 1;
   if ((width && !ParseWholeNumber(*width, 16, 16384, w)) ||
@@ -104,22 +124,43 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << "; save it somewhere else\n";
     return 2;
   }
-  const auto lock = engine::ProfileLock::Acquire(profileDir, &error);
-  auto settings = lock ? engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error) : nullptr;
-  if (!settings) {
+  std::unique_ptr<ReplayPlayback> playback;
+  if (replay && !(playback = ReplayPlayback::Open(*replay, &error))) {
     err << "play: " << error << "\n";
-    return 1;
+    return 2;
   }
+  // a replay plays on a copy of its recorded profile: the player's profile is neither locked nor touched
+  std::unique_ptr<engine::ProfileLock> lock;
+  std::unique_ptr<engine::StoredSettings> ownSettings;
+  if (!playback) {
+    lock = engine::ProfileLock::Acquire(profileDir, &error);
+    if (lock) ownSettings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
+    if (!ownSettings) {
+      err << "play: " << error << "\n";
+      return 1;
+    }
+  }
+  engine::StoredSettings* const settings = playback ? &playback->Settings() : ownSettings.get();
   const uint64_t seedBits =
-      seed ? seedValue : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+      playback ? playback->File().header.seed
+      : seed   ? seedValue
+               : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   std::unique_ptr<engine::Services> services;  // outlives the world
   engine::World world(engine::WorldConfig{AssetsDir(), seedBits});
-  world.SetSettings(settings.get());
-  services = StartServices(world, *settings, profileDir, engine::AdViewer::Person, true);
+  world.SetSettings(settings);
+  services = StartServices(world, *settings, playback ? playback->TempProfile() : profileDir,
+                           engine::AdViewer::Person, true);
   world.AddSystem<engine::SettingsCommitSystem>(*settings);
 
   const auto& build = world.GetProject().BuildList();
-  const std::string sceneName = scene ? *scene : (build.empty() ? "" : build.front());
+  const std::string sceneName = playback ? playback->File().header.scene
+                                : scene  ? *scene
+                                         : (build.empty() ? "" : build.front());
+  SessionRecorder recorder;
+  if (record && !recorder.Open(*record, RecordingHeader(sceneName, seedBits, *settings), &error)) {
+    err << "play: " << error << "\n";
+    return 1;
+  }
   if (sceneName.empty()) {
     err << "play: the build list of project.json is empty; name a scene with --scene\n";
     return 2;
@@ -177,7 +218,12 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       if (ev.toggleLog) services->Log().Toggle();
       adOverlay.HandlePointer(services->SimulatedAds(), world.Input());
     }
-    world.Step(dt);
+    float stepSeconds = dt;
+    if (playback && !playback->Next(world, stepSeconds)) break;
+    if (record) recorder.BeforeStep(stepSeconds, world.Input());
+    world.Step(stepSeconds);
+    if (record) recorder.AfterStep(world);
+    if (playback) playback->AfterStep(world);
     if (ev.screenshot) {
       const auto file = engine::NextScreenshotPath(profileDir);
       if (host->SaveScreenshot(file, &error))
@@ -199,6 +245,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (overlays) engine::RenderSystem::Of(world).RemoveCollector(overlays);
   host.reset();
   settings->Commit();
+  if (record && !recorder.Close()) {
+    err << "play: " << *record << ": the recording could not be written completely\n";
+    exitCode = 1;
+  }
+  if (playback) exitCode = std::max(exitCode, ReportReplay(*playback, *replay, out, err));
   return exitCode;
 #endif
 }

@@ -10,6 +10,8 @@
 #include "app/HubBot.h"
 #include "app/MainLoop.h"
 #include "app/Options.h"
+#include "app/Referee.h"
+#include "app/Replay.h"
 #include "app/ServicesSetup.h"
 #include "app/Trace.h"
 #include "engine/platform/Profile.h"
@@ -34,8 +36,8 @@ namespace {
 
 const char* const kSimUsage =
     "usage: mergecrowd sim (--scene NAME | --levels N) [--seed S] [--bot NAME] [--ads watch|skip|none] "
-    "[--trace FILE] [--profile "
-    "DIR]\n"
+    "[--trace FILE] [--profile DIR]\n"
+    "       mergecrowd sim --scene NAME --record FILE [...]   |   mergecrowd sim --replay FILE\n"
     "\n"
     "Plays a level scene headless with a bot, as fast as the CPU allows (frames of 1/60 s, nothing is\n"
     "drawn), and prints one JSON object: scene, result (\"win\", \"lose\", or \"timeout\" after 600 s of\n"
@@ -46,60 +48,23 @@ const char* const kSimUsage =
     "                 accepts the terms, shops, continues after a win and tries again after a loss);\n"
     "                 prints one JSON object per level (with level_number, purchases, upgrades) and a\n"
     "                 last summary line\n"
+    "  --until-won W  with --levels: stops once the profile has won W levels\n"
     "  --seed S       seed of the random source (default 1): the same seed plays the same game\n"
     "  --bot NAME     who plays: default (merges equal tiers on the grid, starts the run, runs and\n"
     "                 steers to the waiting units; in a slingshot level pulls the stick and aims at\n"
-    "                 the nearest enemy), straight (starts the run and holds the finger still) or\n"
-    "                 idle (never touches the screen)\n"
+    "                 the nearest enemy), nobuy (the same without buying in the shop), straight\n"
+    "                 (starts the run and holds the finger still) or idle (never touches the screen)\n"
     "  --ads WHO      the simulated ads: watch (to the end), skip (closed as soon as they can be) or\n"
     "                 none (no ads, the default); with ads the bot takes the rewarded offers\n"
     "  --trace FILE   writes one JSON line per game event to FILE\n"
     "  --profile DIR  the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
     "                 ~/.local/share/mergecrowd)\n"
+    "  --record FILE  with --scene: also records the game into FILE (input, seed, profile state)\n"
+    "  --replay FILE  plays a recorded game headless on a copy of its profile state and prints the\n"
+    "                 result of every level it decided; exits 1 when the replay differs from the recording\n"
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
 
-// Reads the level's course after every frame as the game reports it: when the run starts, the crowd's
-// size, and the end of the level.
-class Referee {
- public:
-  // True once the level is decided.
-  bool AfterFrame(SimResult& r) {
-    if (!GameController::IsInitiated()) return false;
-    const GameState state = GameController::GameState();
-    const CharacterManager* crowd = CharacterManager::IsInitiated() ? CharacterManager::Instance() : nullptr;
-    if (!runStarted_ && state != GameState::Grid) {
-      runStarted_ = true;
-      r.gridUnits = crowd ? crowd->StartCount() : 0;
-    }
-    const int onTrack = OnTrack(crowd);
-    r.crowdPeak = std::max(r.crowdPeak, onTrack);
-    if (!runStarted_) {
-      r.gridUnits = crowd ? crowd->StartCount() : 0;
-      r.unitsLeft = r.gridUnits;
-    } else {
-      r.unitsLeft = onTrack;
-    }
-    switch (GameController::Result()) {
-      case LevelResult::Win:
-        r.result = "win";
-        return true;
-      case LevelResult::Lose:
-        r.result = "lose";
-        return true;
-      case LevelResult::None:
-        return false;
-    }
-    return false;
-  }
-
- private:
-  static int OnTrack(const CharacterManager* crowd) { return crowd ? crowd->CrowdOnTrack() : 0; }
-
-  bool runStarted_ = false;
-};
-
-// A level scene has the game controller, the crowd manager, the merge grid and the castle.
 // A level scene has the game controller, the crowd manager, the merge grid and the castle; a
 // slingshot level has the game controller and the slingshot.
 bool IsLevel() {
@@ -203,6 +168,7 @@ nlohmann::ordered_json CampaignLevel::ToJson() const {
   j["level_number"] = levelNumber;
   j["purchases"] = purchases;
   j["upgrades"] = upgrades;
+  j["highest_tier"] = highestTier;
   return j;
 }
 
@@ -263,6 +229,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     auto finish = [&] {
       current->purchases = TempSaveLoad::BuyCount() - buyBefore;
       current->upgrades = Upgrades() - upgradesBefore;
+      current->highestTier = TempSaveLoad::LastTier();
       current->result.frames = frames - framesAtStart;
       current->result.gameSeconds = seconds - secondsAtStart;
       current->result.kills = GameController::KillByLevel();
@@ -311,7 +278,8 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
       if (referee->AfterFrame(current->result)) {
         decided = true;
         finish();
-        if (static_cast<int>(campaign.levels.size()) >= levels) tail = kTailFrames;
+        const bool wonEnough = options.untilWon > 0 && TempSaveLoad::LastComplitedLevel() >= options.untilWon;
+        if (wonEnough || static_cast<int>(campaign.levels.size()) >= levels) tail = kTailFrames;
         return true;
       }
       if (seconds - secondsAtStart >= options.maxGameSeconds) {
@@ -333,8 +301,18 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsHubSim(args)) return RunHubSimCommand(args, out, err);
   std::string error;
-  const auto parsed = ParseOptions(
-      args, {{"--scene"}, {"--levels"}, {"--seed"}, {"--bot"}, {"--trace"}, {"--profile"}, {"--ads"}}, error);
+  const auto parsed = ParseOptions(args,
+                                   {{"--scene"},
+                                    {"--levels"},
+                                    {"--seed"},
+                                    {"--bot"},
+                                    {"--trace"},
+                                    {"--profile"},
+                                    {"--ads"},
+                                    {"--replay"},
+                                    {"--record"},
+                                    {"--until-won"}},
+                                   error);
   if (parsed && parsed->help) {
     out << kSimUsage;
     return 0;
@@ -351,6 +329,20 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto trace = parsed->Value("--trace");
   const auto profile = parsed->Value("--profile");
   const auto ads = parsed->Value("--ads");
+  const auto replay = parsed->Value("--replay");
+  const auto record = parsed->Value("--record");
+  const auto untilWon = parsed->Value("--until-won");
+  if (replay) {
+    if (scene || levels || record || seed || bot || ads || untilWon) {
+      err << "sim: --replay FILE goes alone\n" << kSimUsage;
+      return 2;
+    }
+    return RunSimReplay(*replay, out, err);
+  }
+  if (record && !scene) {
+    err << "sim: --record FILE goes with --scene NAME\n" << kSimUsage;
+    return 2;
+  }
   if (!scene == !levels) {
     err << "sim: name the level to play with --scene NAME, or a number of levels with --levels N\n"
         << kSimUsage;
@@ -370,6 +362,14 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (seed && !ParseWholeNumber(*seed, options.seed)) {
     err << "sim: --seed takes a whole number from 0 to 18446744073709551615, not '" << *seed << "'\n";
     return 2;
+  }
+  if (untilWon) {
+    uint64_t n = 0;
+    if (!levels || !ParseWholeNumber(*untilWon, 1, 100000, n)) {
+      err << "sim: --until-won takes a whole number from 1 to 100000 and goes with --levels\n";
+      return 2;
+    }
+    options.untilWon = static_cast<int>(n);
   }
   if (bot) options.bot = *bot;
   if (ads && !engine::ParseAdViewer(*ads, options.ads)) {
@@ -399,6 +399,15 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
       return failure.exitCode;
     }
     out << campaign->SummaryJson().dump() << "\n";
+    return 0;
+  }
+  if (record) {
+    const auto results = RecordHeadless(options, *record, &failure);
+    if (!results) {
+      err << "sim: " << failure.message << "\n";
+      return failure.exitCode;
+    }
+    for (const auto& r : *results) out << r.dump() << "\n";
     return 0;
   }
   const auto result = RunSim(options, &failure);

@@ -34,6 +34,8 @@ struct SimOptions {
   // Who watches the simulated ads: watch to the end, skip (close early) or none (no ads at all). With
   // ads the bot takes the rewarded offers.
   engine::AdViewer ads = engine::AdViewer::None;
+  // A campaign ends early once the profile has won this many levels (0: plays every level asked for).
+  int untilWon = 0;
 };
 
 struct SimResult {
@@ -54,8 +56,9 @@ struct SimResult {
 struct CampaignLevel {
   SimResult result;
   int levelNumber = 0;
-  int purchases = 0;  // units bought with gold in the level
-  int upgrades = 0;   // weapon and income levels bought in the level
+  int purchases = 0;    // units bought with gold in the level
+  int upgrades = 0;     // weapon and income levels bought in the level
+  int highestTier = 0;  // the highest tier the profile has reached, at the end of the level
   nlohmann::ordered_json ToJson() const;
 };
 

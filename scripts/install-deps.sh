@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
   clang-14 libclang-rt-14-dev
+  python3-matplotlib
 )
 missing=()
 for p in "${packages[@]}"; do

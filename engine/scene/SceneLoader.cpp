@@ -280,6 +280,19 @@ void SceneLoader::ApplyCommonKeys(World& world, const Json& desc, GameObject& go
         }
         Json rest = o;
         rest.erase("path");
+        // "childrenMode" says what the override's children do to the template's own: "add" (beside
+        // them, the default) or "replace" (the template's children go first)
+        if (rest.contains("childrenMode")) {
+          PathScope pm(ctx, "childrenMode");
+          const Json& mode = rest["childrenMode"];
+          if (!mode.is_string() || (mode != "add" && mode != "replace")) {
+            ctx.Error("expected \"add\" or \"replace\"");
+          } else if (mode == "replace") {
+            const std::vector<Transform*> old = target->Children();
+            for (Transform* child : old) world.DestroyImmediate(&child->GetGameObject());
+          }
+          rest.erase("childrenMode");
+        }
         ApplyCommonKeys(world, rest, target->GetGameObject(), ctx, true, depth);
       }
     } else {

@@ -107,16 +107,17 @@ TEST(SceneCustomManagerTest, ALevelOpenedOnItsOwnMovesOnByItsPlace) {
 TEST(SceneCustomManagerTest, TheStartUpSceneOpensTheFirstLevelNotYetWon) {
   engine::TestWorld tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1});
   tw->Settings().SetInt("FirstLevelComplited", 1);
-  tw->Settings().SetInt("LastComplitedLevel", 6);
+  // thirty level scenes: level 32 plays the second one again
+  tw->Settings().SetInt("LastComplitedLevel", 31);
   tw->Settings().SetInt("IsShowTerms", 1);
   ASSERT_TRUE(tw.LoadScene("Start"));
   tw.Frames(3);
   EXPECT_EQ(tw->Scenes().ActiveScene().Name(), "Level 2");
   EXPECT_TRUE(SceneCustomManager::IsInitiatedByLastLevelLoader());
-  EXPECT_EQ(SceneCustomManager::GetNumberOfCurrentLevelOnStart(), 7);
+  EXPECT_EQ(SceneCustomManager::GetNumberOfCurrentLevelOnStart(), 32);
   engine::GameObject* label = tw->Find("Level/Screens/TopBar/Level");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), "LEVEL 7");
+  EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), "LEVEL 32");
 
   GameController::Instance()->ClickStartRun();
   EXPECT_EQ(tw->Settings().GetInt("LevelPlayCount", 0), 1);

@@ -1,0 +1,122 @@
+// Recorded games: a recording replays to the same results; other rules and a changed state are reported.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Replay.h"
+#include "engine/platform/Profile.h"
+#include "engine/platform/StoredSettings.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+// Records "Level 2" played by the default bot from a profile that has accepted the terms.
+struct Recorded {
+  test_support::TempDir dir;
+  std::filesystem::path file = dir.path() / "game.rec";
+  std::vector<nlohmann::ordered_json> results;
+
+  Recorded() {
+    auto store = engine::StoredSettings::Open(engine::SettingsFile(dir.path() / "profile"));
+    store->SetInt("IsShowTerms", 1);
+    store->SetInt("Gold", 650);
+    store->Commit();
+    app::SimOptions options;
+    options.scene = "Level 2";
+    options.seed = 11;
+    options.profileDir = dir.path() / "profile";
+    options.assetsDir = MC_TEST_ASSETS_DIR;
+    app::SimFailure failure{0, ""};
+    auto played = app::RecordHeadless(options, file, &failure);
+    EXPECT_TRUE(played.has_value()) << failure.message;
+    if (played) results = *played;
+  }
+};
+
+TEST(ReplayTest, ARecordedGameReplaysToTheSameResultWithoutTouchingTheProfile) {
+  Recorded rec;
+  ASSERT_EQ(rec.results.size(), 1u);
+  EXPECT_EQ(rec.results[0]["scene"], "Level 2");
+  const int goldAfterRecording = rec.results[0]["gold_after"].get<int>();
+
+  app::ReplayFile file;
+  std::string error;
+  ASSERT_TRUE(app::LoadReplay(rec.file, file, &error)) << error;
+  EXPECT_EQ(file.header.seed, 11u);
+  EXPECT_EQ(file.results, rec.results);
+  EXPECT_FALSE(file.checksums.empty());
+  bool hasGold = false;
+  for (const auto& e : file.header.profile) hasGold |= e["key"] == "Gold" && e["value"] == 650;
+  EXPECT_TRUE(hasGold) << "the profile state the game started from is in the recording";
+
+  app::SimFailure failure{0, ""};
+  const auto outcome = app::PlayReplayHeadless(file, MC_TEST_ASSETS_DIR, &failure);
+  ASSERT_TRUE(outcome.has_value()) << failure.message;
+  EXPECT_TRUE(outcome->rulesMatch);
+  EXPECT_EQ(outcome->firstDifferentFrame, 0) << outcome->divergence;
+  EXPECT_EQ(outcome->results, rec.results);
+  EXPECT_EQ(outcome->frames, file.endFrames);
+
+  std::ostringstream out, err;
+  EXPECT_EQ(app::ReportReplay(file, *outcome, rec.file.string(), out, err, "sim"), 0) << err.str();
+  EXPECT_EQ(out.str(), rec.results[0].dump() + "\n");
+
+  auto store = engine::StoredSettings::Open(engine::SettingsFile(rec.dir.path() / "profile"));
+  EXPECT_EQ(store->GetInt("Gold", 0), goldAfterRecording) << "the replay played on a copy";
+}
+
+TEST(ReplayTest, AChangedAssetIsReportedWithTheFirstFrameThatDiffers) {
+  Recorded rec;
+  test_support::TempDir assets;
+  std::filesystem::copy(MC_TEST_ASSETS_DIR, assets.path(), std::filesystem::copy_options::recursive);
+  // the first waiting unit of the level stands a metre further to the side
+  const auto scene = assets.path() / "scenes" / "Level 2.json";
+  std::ifstream in(scene);
+  nlohmann::ordered_json level = nlohmann::ordered_json::parse(in);
+  in.close();
+  for (auto& o : level["objects"])
+    if (o.value("name", "") == "Waiting A") o["position"][0] = 1.0;
+  std::ofstream(scene) << level.dump(2);
+
+  app::ReplayFile file;
+  std::string error;
+  ASSERT_TRUE(app::LoadReplay(rec.file, file, &error)) << error;
+  app::SimFailure failure{0, ""};
+  const auto outcome = app::PlayReplayHeadless(file, assets.path(), &failure);
+  ASSERT_TRUE(outcome.has_value()) << failure.message;
+  EXPECT_FALSE(outcome->rulesMatch);
+  EXPECT_EQ(outcome->firstDifferentFrame, app::kChecksumEvery) << "the moved unit shows in the first check";
+
+  std::ostringstream out, err;
+  EXPECT_EQ(app::ReportReplay(file, *outcome, "game.rec", out, err, "sim"), 1);
+  EXPECT_NE(err.str().find("recorded with other rules"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("at frame " + std::to_string(app::kChecksumEvery)), std::string::npos)
+      << err.str();
+}
+
+TEST(ReplayTest, ABadRecordingIsRefusedWithItsLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"format\":\"mergecrowd-input\",\"version\":1,\"scene\":\"Level 1\",\"profile\":[{\"key\":\"Gold\","
+       "\"type\":\"int\",\"value\":\"many\"}]}\n",
+       "does not match its type"},
+      {"{\"format\":\"mergecrowd-input\",\"version\":1,\"scene\":\"Level 1\"}\n0.02 1 1 -\n# check x 12\n",
+       ":3: a check line"},
+      {"{\"format\":\"mergecrowd-input\",\"version\":1,\"ads\":\"robot\"}\n", "\"ads\" must be one of"},
+  };
+  test_support::TempDir dir;
+  for (const Case& c : cases) {
+    const auto file = dir.Write("bad.rec", c.text);
+    app::ReplayFile replay;
+    std::string error;
+    EXPECT_FALSE(app::LoadReplay(file, replay, &error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
