@@ -17,6 +17,7 @@
 
 #include "app/Bot.h"
 #include "app/Cli.h"
+#include "app/Options.h"
 
 extern char** environ;
 
@@ -217,14 +218,6 @@ std::vector<BalanceRow> Rows(const std::string& bot, int levels, const std::vect
   return rows;
 }
 
-bool ParseWhole(const std::string& s, uint64_t& v, uint64_t max) {
-  if (s.empty() || s.size() > 19 ||
-      !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  v = std::stoull(s);
-  return v <= max;
-}
-
 std::string Number(double v) {
   std::ostringstream s;
   s << v;
@@ -347,32 +340,33 @@ std::optional<BalanceTable> RunBalance(const BalanceOptions& o, std::string* err
   return table;
 }
 
-int RunBalanceCommand(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> args = argsIn;
-  if (WantsHelp(args)) {
+int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string parseError;
+  const auto parsed = ParseOptions(
+      args, {{"--levels"}, {"--runs"}, {"--seed"}, {"--out"}, {"--jobs"}, {"--bots"}, {"--no-plots", false}},
+      parseError);
+  if (parsed && parsed->help) {
     out << kBalanceUsage;
     return 0;
   }
-  bool missing = false;
-  const auto levels = TakeOption(args, "--levels", missing);
-  const auto runs = TakeOption(args, "--runs", missing);
-  const auto seed = TakeOption(args, "--seed", missing);
-  const auto outDir = TakeOption(args, "--out", missing);
-  const auto jobs = TakeOption(args, "--jobs", missing);
-  const auto bots = TakeOption(args, "--bots", missing);
-  const bool noPlots = TakeFlag(args, "--no-plots");
-  if (missing || !args.empty()) {
-    err << "balance: " << (missing ? "an option needs a value" : "unexpected argument '" + args[0] + "'")
-        << "\n"
-        << kBalanceUsage;
+  if (parsed && !parsed->words.empty()) parseError = "unexpected argument '" + parsed->words.front() + "'";
+  if (!parseError.empty()) {
+    err << "balance: " << parseError << "\n" << kBalanceUsage;
     return 2;
   }
+  const auto levels = parsed->Value("--levels");
+  const auto runs = parsed->Value("--runs");
+  const auto seed = parsed->Value("--seed");
+  const auto outDir = parsed->Value("--out");
+  const auto jobs = parsed->Value("--jobs");
+  const auto bots = parsed->Value("--bots");
+  const bool noPlots = parsed->Flag("--no-plots");
   BalanceOptions o;
   uint64_t v = 0;
   auto whole = [&](const std::optional<std::string>& text, const char* name, uint64_t min, uint64_t max,
                    auto& into) {
     if (!text) return true;
-    if (!ParseWhole(*text, v, max) || v < min) {
+    if (!ParseWholeNumber(*text, min, max, v)) {
       err << "balance: " << name << " takes a whole number from " << min << " to " << max << ", not '"
           << *text << "'\n";
       return false;

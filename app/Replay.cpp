@@ -22,6 +22,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameTypes.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/levels/SceneCustomManager.h"
 
