@@ -77,7 +77,11 @@ TEST(CampaignUpload, TheCollectorReceivesEveryLevelRecordOfACampaign) {
   ASSERT_EQ(starts.size(), played.size());
   ASSERT_EQ(finishes.size(), played.size());
 
-  constexpr int N = 5;  // the level scenes of the sequence
+  // the level scenes of the sequence
+  std::ifstream sequenceFile(std::string(MC_TEST_ASSETS_DIR) + "/templates/LevelSequence.json");
+  const json sequence = json::parse(sequenceFile, nullptr, false, true);
+  const int N = static_cast<int>(sequence.at("components").at(0).at("sceneNames").size());
+  ASSERT_GT(N, 0);
   int won = 0;
   for (size_t i = 0; i < played.size(); ++i) {
     const std::string scene = played[i]["scene"];
