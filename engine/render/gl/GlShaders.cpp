@@ -13,6 +13,7 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
+uniform vec3 uToLight;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPosition;
@@ -27,7 +28,10 @@ void main() {
   float len = length(n);
   vNormal = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
   vUv = aUv;
-  vShadowPosition = uLightViewProjection * (world + vec4(vNormal * uNormalOffset, 0.0));
+  // faces turned away from the light need the longest push out of their own shadow
+  float towards = clamp(dot(vNormal, uToLight), 0.0, 1.0);
+  float slope = sqrt(1.0 - towards * towards);
+  vShadowPosition = uLightViewProjection * (world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0));
   gl_Position = uViewProjection * world;
 }
 )";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/testing/TestWorld.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
@@ -448,3 +450,27 @@ TEST_F(UnitTest, WeaponEffectRules) {
 }
 
 }  // namespace
+
+TEST_F(UnitTest, EveryTierDressesTheSameFigureAndAnEnemyIsRedToTheFace) {
+  // the parts the clips move, and the face
+  const char* parts[] = {"Body", "Body/Head",       "Body/ArmL",      "Body/ArmR",     "LegL",
+                         "LegR", "Body/Head/Skull", "Body/Head/EyeL", "Body/Head/EyeR"};
+  std::set<std::string> suits;
+  for (int tier = 0; tier <= 12; ++tier) {
+    SCOPED_TRACE("tier " + std::to_string(tier));
+    CharacterBase& player = Spawn(tier);
+    CharacterBase& boss = Spawn(-1, false);
+    boss.IsBoss = true;
+    boss.SetNewTier(tier, -1);
+    for (const char* part : parts) ASSERT_NE(Look(player).GetTransform().Find(part), nullptr) << part;
+    auto material = [](CharacterBase& unit, const char* part) {
+      return MaterialName(
+          *Look(unit).GetTransform().Find(part)->GetGameObject().GetComponent<engine::MeshRenderer>());
+    };
+    EXPECT_EQ(material(player, "Body/Head/Skull"), "Skin");
+    EXPECT_EQ(material(boss, "Body/Head/Skull"), "UnitEnemy");
+    EXPECT_EQ(material(boss, "Body/Head/EyeL"), "FaceEye") << "the enemy keeps its eyes";
+    suits.insert(material(player, "Body/Torso"));
+  }
+  EXPECT_EQ(suits.size(), 13u) << "every tier has a suit of its own";
+}
