@@ -426,6 +426,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
     DrawBatch(*g, b);
     ++stats_.meshDrawCalls;
     stats_.instances += static_cast<int>(b.instanceCount);
+    stats_.triangles += static_cast<int64_t>(b.mesh->submeshes[b.submesh].indexCount / 3) * b.instanceCount;
   }
   api_.DepthMask(GL_TRUE);
   api_.Disable(GL_BLEND);
