@@ -235,7 +235,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   using Clock = std::chrono::steady_clock;
   if (bench) {
     std::vector<double> frameMs;
-    std::vector<int64_t> drawCalls, triangles;
+    std::vector<int64_t> drawCalls, shadowDraws, triangles;
     double firstFrameMs = 0;
     Clock::time_point firstFrameAt;
     const auto begin = Clock::now();
@@ -254,6 +254,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       last = now;
       const engine::gl::FrameStats& s = host->Renderer().LastStats();
       drawCalls.push_back(s.drawCalls);
+      shadowDraws.push_back(s.shadowDrawCalls);
       triangles.push_back(s.triangles);
       if (std::chrono::duration<double>(now - begin).count() >= benchSeconds) break;
     }
@@ -273,6 +274,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     j["frame_ms_p99"] = std::round(quantile(frameMs, 0.99) * 100.0) / 100.0;
     j["draw_calls"] = quantile(drawCalls, 0.5);
     j["triangles"] = quantile(triangles, 0.5);
+    j["shadow_draw_calls"] = quantile(shadowDraws, 0.5);
     j["first_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
     // the same clock in every process of the machine: a benchmark that started this one subtracts
     // its own start from it
