@@ -52,10 +52,11 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
     test_support::TempDir dir;
     const std::string profile = (dir.path() / "profile").string();
     const auto out = dir.path() / "bench.json", log = dir.path() / "play.log";
-    if (*c.prefs)
+    if (*c.prefs) {
       ASSERT_EQ(RunShell("'" + std::string(MC_BINARY) + "' prefs --profile '" + profile + "' set " + c.prefs +
                          " --int > /dev/null"),
                 0);
+    }
     const std::string command = env + kXvfb + " '" + MC_BINARY +
                                 "' play --scene Stress --bench 0.5 --profile '" + profile + "' > '" +
                                 out.string() + "' 2> '" + log.string() + "'";
