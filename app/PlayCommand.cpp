@@ -2,8 +2,10 @@
 
 #include "game/core/TempSaveLoad.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
@@ -32,10 +35,19 @@ namespace app {
 
 namespace {
 
+// When the process got this far (static start-up, after the libraries were loaded): `--bench`
+// reports the time from here to the first frame on screen.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+// Stored settings that override what the renderer spends (missing or -1: by what the driver affords).
+constexpr const char* kKeyMultisamples = "RenderMultisamples";
+constexpr const char* kKeyShadowMapSize = "RenderShadowMapSize";
+
 const char* const kPlayUsage =
     "usage: mergecrowd play [--scene NAME] [--width W] [--height H] [--profile DIR]\n"
     "                       [--screenshot FILE [--after SECONDS]] [--seed N] [--record FILE | --replay "
     "FILE]\n"
+    "                       [--bench SECONDS]\n"
     "\n"
     "Opens the game window (portrait 720x1280, scaled down to fit the screen) and plays at 60 frames per\n"
     "second.\n"
@@ -49,6 +61,13 @@ const char* const kPlayUsage =
     "  --record FILE      records the session (input, scene, seed, profile state) into FILE\n"
     "  --replay FILE      shows a recorded session on a copy of its profile state (the player's profile\n"
     "                     is not touched), then prints the results of the levels it decided\n"
+    "  --bench SECONDS    draws as fast as it can for SECONDS (1/60 s of game time a frame), then prints\n"
+    "                     one JSON object: frames, fps (median), frame_ms_p99, draw_calls and\n"
+    "                     triangles (per frame, median), first_frame_ms, the driver and its settings\n"
+    "\n"
+    "Rendering settings (stored; -1 or missing: by what the driver affords, none and 1024 on a software\n"
+    "rasteriser, 4 and 2048 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: no shadows,\n"
+    "256 to 8192), e.g. `mergecrowd prefs set RenderMultisamples 0 --int`.\n"
     "\n"
     "Keys: Esc quits, F11 switches full screen, F12 saves a screenshot into the profile folder, M turns\n"
     "the sound on and off. The stored settings are committed every frame and at exit.\n";
@@ -66,7 +85,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                     {"--after"},
                                     {"--seed"},
                                     {"--record"},
-                                    {"--replay"}},
+                                    {"--replay"},
+                                    {"--bench"}},
                                    error);
   if (parsed && parsed->help) {
     out << kPlayUsage;
@@ -86,6 +106,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const auto seed = parsed->Value("--seed");
   const auto record = parsed->Value("--record");
   const auto replay = parsed->Value("--replay");
+  const auto bench = parsed->Value("--bench");
   if (replay && (record || scene || seed)) {
     err << "play: --replay FILE plays the recorded scene and seed; it goes without --record, --scene, "
            "--seed\n";
@@ -104,6 +125,15 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
   if (after && !screenshot) {
     err << "play: --after goes with --screenshot FILE\n";
+    return 2;
+  }
+  double benchSeconds = 0;
+  if (bench && (!ParseNumber(*bench, benchSeconds) || benchSeconds < 0 || benchSeconds > 86400)) {
+    err << "play: --bench takes a number of seconds from 0 to 86400, not '" << *bench << "'\n";
+    return 2;
+  }
+  if (bench && (screenshot || record || replay)) {
+    err << "play: --bench goes without --screenshot, --record and --replay\n";
     return 2;
   }
   if (seed && !ParseWholeNumber(*seed, seedValue)) {
@@ -174,6 +204,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     options.window.height = height ? static_cast<int>(h) : static_cast<int>(std::lround(w * 16.0 / 9.0));
     options.window.fitToDisplay = false;
   }
+  if (bench) options.window.fitToDisplay = false;  // measured at the size the game is made for
+  options.window.multisamples =
+      static_cast<int>(settings->GetInt(kKeyMultisamples, engine::RenderQuality::kAuto));
+  options.renderer.shadowMapSize =
+      static_cast<int>(settings->GetInt(kKeyShadowMapSize, engine::RenderQuality::kAuto));
   auto host = engine::WindowHost::Open(world, options, &error);
   if (!host) {
     err << "play: cannot open the game window: " << error
@@ -198,6 +233,64 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
             });
 
   using Clock = std::chrono::steady_clock;
+  if (bench) {
+    std::vector<double> frameMs;
+    std::vector<int64_t> drawCalls, shadowDraws, triangles;
+    double firstFrameMs = 0;
+    Clock::time_point firstFrameAt;
+    const auto begin = Clock::now();
+    auto last = begin;
+    for (;;) {
+      const engine::WindowEvents ev = host->BeginFrame();
+      if (ev.quit) break;
+      world.Step(1.0f / 60.0f);
+      host->Present();
+      const auto now = Clock::now();
+      if (frameMs.empty() && drawCalls.empty()) {
+        firstFrameAt = now;
+        firstFrameMs = std::chrono::duration<double, std::milli>(now - kProcessStart).count();
+      } else
+        frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      const engine::gl::FrameStats& s = host->Renderer().LastStats();
+      drawCalls.push_back(s.drawCalls);
+      shadowDraws.push_back(s.shadowDrawCalls);
+      triangles.push_back(s.triangles);
+      if (std::chrono::duration<double>(now - begin).count() >= benchSeconds) break;
+    }
+    const auto quantile = [](auto values, double q) {
+      using T = typename decltype(values)::value_type;
+      if (values.empty()) return T{};
+      const size_t at =
+          std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
+      std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+      return values[at];
+    };
+    const double medianMs = quantile(frameMs, 0.5);
+    nlohmann::ordered_json j;
+    j["scene"] = sceneName;
+    j["frames"] = drawCalls.size();
+    j["fps"] = medianMs > 0 ? std::round(10000.0 / medianMs) / 10.0 : 0.0;
+    j["frame_ms_p99"] = std::round(quantile(frameMs, 0.99) * 100.0) / 100.0;
+    j["draw_calls"] = quantile(drawCalls, 0.5);
+    j["triangles"] = quantile(triangles, 0.5);
+    j["shadow_draw_calls"] = quantile(shadowDraws, 0.5);
+    j["first_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
+    // the same clock in every process of the machine: a benchmark that started this one subtracts
+    // its own start from it
+    j["first_frame_clock_ms"] =
+        std::chrono::duration<double, std::milli>(firstFrameAt.time_since_epoch()).count();
+    j["width"] = host->GetWindow().DrawableSize().x;
+    j["height"] = host->GetWindow().DrawableSize().y;
+    j["renderer"] = host->GetWindow().RendererName();
+    j["multisamples"] = host->GetWindow().Multisamples();
+    j["shadow_map"] = host->Renderer().ShadowMapSize();
+    if (overlays) engine::RenderSystem::Of(world).RemoveCollector(overlays);
+    host.reset();
+    settings->Commit();
+    out << j.dump() << "\n";
+    return 0;
+  }
   const int fps = world.GetTime().targetFrameRate > 0 ? world.GetTime().targetFrameRate : 60;
   const auto frameTime =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));

@@ -1,21 +1,35 @@
 // Frames per second and draw calls per frame of the window's OpenGL renderer: a crowd of unit-like
 // capsules on a floor, with shadows, and an interface on top. Needs a display; run it under a virtual
 // X server:  xvfb-run -a -s "-screen 0 1280x1400x24" build/release/bench/bench_renderbench
+//
+// Before the crowd benchmarks it measures, in one run, the shipped "Stress" scene (200 units, shadows
+// and the screens) at 720x1280: the renderer's frames per second beside a bare instanced draw of the
+// same units (the same batches without shadows, interface or anything else), their ratio, the draw
+// calls and triangles, and the time from start to first frame of `mergecrowd play` against a bare
+// SDL2 + OpenGL window (both started as processes; medians of three).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #if defined(MC_HAS_WINDOW)
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include "app/Cli.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -165,6 +179,145 @@ BENCHMARK(BM_RenderCrowd)
     ->MinTime(2.0)
     ->UseRealTime();
 
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double ClockMs(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
+// The bare window: SDL2 + an OpenGL 3.3 core context, one cleared frame on screen; prints when.
+int BareWindow() {
+  SDL_SetMainReady();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!w) return 1;
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) return 1;
+  using ClearFn = void (*)(unsigned int);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+  }
+  if (auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"))) clear(0x4000);
+  SDL_GL_SwapWindow(w);
+  std::printf("{\"first_frame_clock_ms\": %.3f}\n", ClockMs(Clock::now()));
+  SDL_GL_DeleteContext(c);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  return 0;
+}
+
+// Starts a command and returns how long after its start it reported its first frame (ms); -1 on failure.
+double TimeToFirstFrame(const std::string& command) {
+  const auto start = Clock::now();
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  std::string text;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) text += buf;
+  if (pclose(p) != 0) return -1;
+  const auto at = text.find('{');
+  if (at == std::string::npos) return -1;
+  const auto j = nlohmann::json::parse(text.substr(at, text.find('\n', at) - at), nullptr, false);
+  if (!j.is_object() || !j.contains("first_frame_clock_ms")) return -1;
+  return j["first_frame_clock_ms"].get<double>() - ClockMs(start);
+}
+
+// Median frames per second of `frames` frames of the Stress scene; bare: only its mesh batches.
+double StressFps(World& world, WindowHost& host, int frames, bool bare, gl::FrameStats* stats) {
+  RenderSystem& render = RenderSystem::Of(world);
+  std::vector<double> ms;
+  RenderFrame copy;
+  auto last = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    host.BeginFrame();
+    if (bare) {
+      render.SetEnabled(false);
+      world.Step(1.0f / 60.0f);
+      render.SetEnabled(true);
+      const RenderFrame& f = render.Collect(world);
+      copy.Clear();
+      copy.frameNumber = f.frameNumber;
+      copy.screenSize = f.screenSize;
+      copy.hasCamera = f.hasCamera;
+      copy.camera = f.camera;
+      copy.light = f.light;
+      copy.light.shadows = false;
+      copy.meshBatches = f.meshBatches;
+      copy.opaqueBatchCount = f.opaqueBatchCount;
+      copy.instances = f.instances;
+      host.Renderer().Draw(copy);
+    } else {
+      world.Step(1.0f / 60.0f);
+    }
+    host.Present();
+    const auto now = Clock::now();
+    if (i > 2) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  if (stats) *stats = host.Renderer().LastStats();
+  const double m = Median(ms);
+  return m > 0 ? 1000.0 / m : 0;
+}
+
+void StressComparison(const std::filesystem::path& self) {
+  World world(WorldConfig{app::AssetsDir(), 7});
+  WindowHostOptions options;
+  options.window.fitToDisplay = false;
+  options.sound = false;
+  std::string error;
+  auto host = WindowHost::Open(world, options, &error);
+  if (!host || !world.Scenes().LoadScene("Stress")) {
+    std::printf("RenderBench: no Stress comparison (%s)\n", error.c_str());
+    return;
+  }
+  gl::FrameStats full{}, bare{};
+  std::vector<double> game, plain;
+  for (int round = 0; round < 3; ++round) {  // interleaved, so that both see the same machine
+    game.push_back(StressFps(world, *host, 60, false, &full));
+    plain.push_back(StressFps(world, *host, 60, true, &bare));
+  }
+  const std::string renderer = host->GetWindow().RendererName();
+  const int samples = host->GetWindow().Multisamples(), shadowMap = host->Renderer().ShadowMapSize();
+  host.reset();
+
+  const std::filesystem::path play = self.parent_path().parent_path() / "app" / "mergecrowd";
+  const std::filesystem::path profile = std::filesystem::temp_directory_path() / "mergecrowd-renderbench";
+  std::vector<double> playMs, bareMs;
+  for (int i = 0; i < 3; ++i) {
+    playMs.push_back(TimeToFirstFrame("SDL_AUDIODRIVER=dummy '" + play.string() +
+                                      "' play --scene Stress --bench 0 --profile '" + profile.string() +
+                                      "' 2>/dev/null"));
+    bareMs.push_back(TimeToFirstFrame("'" + self.string() + "' --bare-window 2>/dev/null"));
+  }
+  std::filesystem::remove_all(profile);
+  nlohmann::ordered_json j;
+  j["scene"] = "Stress";
+  j["renderer"] = renderer;
+  j["multisamples"] = samples;
+  j["shadow_map"] = shadowMap;
+  j["fps"] = std::round(Median(game) * 10) / 10;
+  j["bare_instanced_fps"] = std::round(Median(plain) * 10) / 10;
+  j["fps_ratio"] = Median(plain) > 0 ? std::round(Median(game) / Median(plain) * 100) / 100 : 0.0;
+  j["draw_calls"] = full.drawCalls;
+  j["bare_draw_calls"] = bare.drawCalls;
+  j["triangles"] = full.triangles;
+  j["play_first_frame_ms"] = std::round(Median(playMs));
+  j["bare_window_first_frame_ms"] = std::round(Median(bareMs));
+  j["first_frame_ratio"] = Median(bareMs) > 0 ? std::round(Median(playMs) / Median(bareMs) * 100) / 100 : 0.0;
+  std::printf("%s\n", j.dump().c_str());
+}
+
 bool DisplayAvailable(std::string& why) {
   SDL_SetMainReady();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -178,6 +331,7 @@ bool DisplayAvailable(std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--bare-window") return BareWindow();
   std::string why;
   if (!DisplayAvailable(why)) {
     std::printf(
@@ -186,6 +340,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   game::RegisterGameTypes();
+  StressComparison(std::filesystem::absolute(argv[0]));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -6,7 +6,11 @@ namespace engine {
 
 namespace {
 
-constexpr int kSegments = 24;
+// Few enough for a crowd of hundreds on a software rasteriser, enough for smooth silhouettes at the
+// size units are seen at; a multiple of 4, so that the round shapes reach their full width on x and z.
+constexpr int kSegments = 16;
+// Rings of a half sphere from its pole to the equator.
+constexpr int kHemisphereSteps = 4;
 
 struct Builder {
   Mesh& m;
@@ -112,16 +116,16 @@ Mesh Primitives::Build(PrimitiveShape shape) {
       break;
     case PrimitiveShape::Sphere: {
       std::vector<Builder::Ring> rings;
-      HemisphereRings(rings, 0.5f, 0, 8, true);
+      HemisphereRings(rings, 0.5f, 0, kHemisphereSteps, true);
       rings.pop_back();  // the equator once
-      HemisphereRings(rings, 0.5f, 0, 8, false);
+      HemisphereRings(rings, 0.5f, 0, kHemisphereSteps, false);
       b.Lathe(rings, -0.5f, 0.5f);
       break;
     }
     case PrimitiveShape::Capsule: {
       std::vector<Builder::Ring> rings;
-      HemisphereRings(rings, 0.5f, -0.5f, 8, true);
-      HemisphereRings(rings, 0.5f, 0.5f, 8, false);
+      HemisphereRings(rings, 0.5f, -0.5f, kHemisphereSteps, true);
+      HemisphereRings(rings, 0.5f, 0.5f, kHemisphereSteps, false);
       b.Lathe(rings, -1.0f, 1.0f);
       break;
     }

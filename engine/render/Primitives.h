@@ -12,8 +12,9 @@ namespace engine {
 
 // The built-in shapes, centred on the object's origin unless said otherwise:
 //   box       1 x 1 x 1; 24 vertices (flat faces); each face's uv spans 0..1
-//   sphere    diameter 1 (radius 0.5); 24 segments around y, 16 rings
-//   capsule   height 2 tip to tip, radius 0.5, along y (a cylinder from y -0.5 to 0.5 with two caps)
+//   sphere    diameter 1 (radius 0.5); 16 segments around y, 8 rings (224 triangles)
+//   capsule   height 2 tip to tip, radius 0.5, along y (a cylinder from y -0.5 to 0.5 with two caps;
+//             16 segments, 256 triangles)
 //   cylinder  height 2 (y -1 to 1), radius 0.5, closed by flat caps
 //   cone      height 1 (base at y -0.5, apex at y 0.5), base radius 0.5, closed base
 //   plane     10 x 10 in xz at y 0, facing +y, 10 x 10 cells

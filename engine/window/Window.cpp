@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -40,6 +41,14 @@ SDL_Window* CreateWithContext(const WindowOptions& o, int w, int h, int samples,
   return window;
 }
 
+std::string CurrentRendererName() {
+  using GetStringFn = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -61,8 +70,22 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
   std::unique_ptr<Window> win(new Window());
   SDL_GLContext context = nullptr;
+  // automatic: a plain window first, which tells the driver; one that affords multisampling gets a
+  // window with it instead
   int samples = std::max(options.multisamples, 0);
   SDL_Window* window = CreateWithContext(options, w, h, samples, context);
+  if (window && options.multisamples < 0) {
+    SDL_GL_MakeCurrent(window, context);
+    win->rendererName_ = CurrentRendererName();
+    const int wanted = RenderQuality{}.Resolve(win->rendererName_).multisamples;
+    if (wanted > 0) {
+      SDL_GL_DeleteContext(context);
+      SDL_DestroyWindow(window);
+      context = nullptr;
+      samples = wanted;
+      window = CreateWithContext(options, w, h, samples, context);
+    }
+  }
   if (!window && samples > 0) {
     samples = 0;
     window = CreateWithContext(options, w, h, 0, context);
@@ -77,6 +100,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   win->context_ = context;
   win->multisamples_ = samples;
   SDL_GL_MakeCurrent(window, context);
+  win->rendererName_ = CurrentRendererName();
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
     Log::Info("window: no vsync; the loop paces itself");
   SDL_StopTextInput();  // on only while a text field has the focus

@@ -20,8 +20,10 @@ struct WindowOptions {
   int height = 1280;
   bool fitToDisplay = true;
   bool resizable = true;
-  int multisamples = 4;  // 0: none; falls back to none when the driver refuses
-  bool vsync = false;    // the main loop paces itself by default
+  // 0: none; below 0: by what the driver affords (RenderQuality); falls back to none when the driver
+  // refuses
+  int multisamples = -1;
+  bool vsync = false;  // the main loop paces itself by default
 };
 
 // What happened in the window since the last PumpEvents, besides the pointer and the keyboard text.
@@ -63,6 +65,8 @@ class Window {
   static void* GetProcAddress(const char* name);
   SDL_Window* Handle() const { return window_; }
   int Multisamples() const { return multisamples_; }
+  // The driver's name (GL_RENDERER).
+  const std::string& RendererName() const { return rendererName_; }
 
  private:
   Window() = default;
@@ -70,6 +74,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int multisamples_ = 0;
+  std::string rendererName_;
   bool textInput_ = false;
   PointerTracker pointer_;
   bool touchActive_ = false;       // a finger has the pointer (the mouse waits)

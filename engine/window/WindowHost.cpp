@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
@@ -22,10 +23,16 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
   if (!host->window_) return nullptr;
   gl::RendererOptions ro = options.renderer;
   if (ro.assetsDir.empty()) ro.assetsDir = world.Config().assetsDir;
+  if (ro.shadowMapSize < 0) {
+    RenderQuality asked;
+    asked.shadowMapSize = ro.shadowMapSize;
+    ro.shadowMapSize = asked.Resolve(host->window_->RendererName()).shadowMapSize;
+  }
   std::unique_ptr<gl::GlRenderer> renderer = gl::GlRenderer::Create(&Window::GetProcAddress, ro, error);
   if (!renderer) return nullptr;
   host->renderer_ = std::move(renderer);
-  Log::Info("window: " + host->renderer_->Describe());
+  Log::Info("window: " + host->renderer_->Describe() + "; " + std::to_string(host->window_->Multisamples()) +
+            "x multisampling, shadow map " + std::to_string(ro.shadowMapSize));
 
   RenderSystem& render = RenderSystem::Of(world);
   render.SetRenderer(host->renderer_);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/RenderQuality.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/window/AudioOutput.h"
 #include "engine/window/Window.h"
@@ -14,8 +15,9 @@ class World;
 
 struct WindowHostOptions {
   WindowOptions window;
-  gl::RendererOptions renderer;  // an empty assets folder means the world's
-  bool sound = true;             // open the sound device
+  // An empty assets folder means the world's; shadowMapSize below 0: by what the driver affords.
+  gl::RendererOptions renderer{{}, RenderQuality::kAuto};
+  bool sound = true;  // open the sound device
   // A stored-settings key (int 0/1, default 1) that keeps the sound switch for the next start; empty:
   // the switch is not kept.
   std::string soundSettingKey;

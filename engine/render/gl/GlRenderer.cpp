@@ -352,9 +352,22 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   depthProgram_.Use();
   api_.UniformMatrix4fv(depthProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
                         glm::value_ptr(lightViewProjection_));
+  // depth needs no material: batches of one submesh whose instances follow each other (the frame sorts
+  // them by mesh and submesh before the material) go into one draw
+  const auto casts = [&](const MeshBatch& b) {
+    return b.castShadows && b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size();
+  };
   for (uint32_t i = 0; i < frame.opaqueBatchCount; ++i) {
-    const MeshBatch& b = frame.meshBatches[i];
-    if (!b.castShadows || !b.mesh || b.instanceCount == 0 || b.submesh >= b.mesh->submeshes.size()) continue;
+    if (!casts(frame.meshBatches[i])) continue;
+    MeshBatch b = frame.meshBatches[i];
+    while (i + 1 < frame.opaqueBatchCount) {
+      const MeshBatch& n = frame.meshBatches[i + 1];
+      if (!casts(n) || n.mesh != b.mesh || n.submesh != b.submesh ||
+          n.firstInstance != b.firstInstance + b.instanceCount)
+        break;
+      b.instanceCount += n.instanceCount;
+      ++i;
+    }
     GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
     if (!g) continue;
     DrawBatch(*g, b);
@@ -426,6 +439,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
     DrawBatch(*g, b);
     ++stats_.meshDrawCalls;
     stats_.instances += static_cast<int>(b.instanceCount);
+    stats_.triangles += static_cast<int64_t>(b.mesh->submeshes[b.submesh].indexCount / 3) * b.instanceCount;
   }
   api_.DepthMask(GL_TRUE);
   api_.Disable(GL_BLEND);

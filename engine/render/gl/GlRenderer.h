@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,7 +17,8 @@ namespace engine::gl {
 
 struct RendererOptions {
   std::filesystem::path assetsDir;  // sprites (assets/sprites/) and fonts (assets/fonts/)
-  int shadowMapSize = 2048;         // pixels on a side; 0: no shadows
+  int shadowMapSize = 2048;         // pixels on a side; 0: no shadows; below 0: by what the driver
+                                    // affords (RenderQuality::ShadowMapSize)
   float shadowDistance = 50.0f;     // how far in front of the camera shadows reach (metres)
 };
 
@@ -29,6 +31,7 @@ struct FrameStats {
   int lineDrawCalls = 0;
   int uiDrawCalls = 0;
   int instances = 0;
+  int64_t triangles = 0;  // of the mesh batches in the camera's pass (the shadow map's not counted)
   int particles = 0;
   int uiElements = 0;
 };
@@ -60,6 +63,8 @@ class GlRenderer final : public IRenderer {
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
   TextureCache& Textures() { return *textures_; }
   size_t UploadedMeshCount() const { return meshes_.size(); }
+  // Pixels on a side of the shadow map in use; 0: no shadows.
+  int ShadowMapSize() const { return std::max(options_.shadowMapSize, 0); }
 
  private:
   struct GpuMesh {
