@@ -143,7 +143,13 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(state.range(0));
   state.counters["contacts"] = static_cast<double>(crowd.Contacts());
 }
-BENCHMARK(BM_PhysicsStepEngine)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepEngine)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepPlainBullet(benchmark::State& state) {
   PlainCrowd crowd(static_cast<int>(state.range(0)));
@@ -151,7 +157,13 @@ void BM_PhysicsStepPlainBullet(benchmark::State& state) {
   for (auto _ : state) crowd.Step();
   state.counters["units"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_PhysicsStepPlainBullet)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepPlainBullet)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Both in one loop, timed apart; the iteration time is ours.
 void BM_PhysicsStepRatio(benchmark::State& state) {
@@ -177,7 +189,14 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
   state.counters["plain_us"] = plainTotal / static_cast<double>(state.iterations()) * 1e6;
   state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
 }
-BENCHMARK(BM_PhysicsStepRatio)->Arg(100)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepRatio)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A slingshot level's physics step: the band (a rope of 13 points through the pulled pocket) and
 // `range` capsules, half of them walkers and half enemies walking towards each other on a field.

@@ -1,6 +1,7 @@
 // The simulator: how many game seconds of a level it plays per wall second (the first level with a
 // new player's single unit, and the longest level with a two-unit grid), and what one frame with one
-// physics step of the run costs with 50, 200 and 1,000 running units.
+// physics step of the run costs with 50, 200 and 1,000 running units; and every level of the campaign with
+// the ratio to the goal of 500 game seconds per wall second ("ratio_to_500x", above 1 meets it).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,10 +59,42 @@ void BM_SimLevel(benchmark::State& state) {
   }
   state.SetLabel(std::string(level.scene) + ": " + result);
   state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  // the simulator's goal is 500 game seconds per wall second: above 1 meets it
+  state.counters["ratio_to_500x"] = benchmark::Counter(gameSeconds / 500.0, benchmark::Counter::kIsRate);
   state.counters["frames_per_wall_s"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every level of the campaign's list, played by a player past the lessons.
+void BM_SimEveryLevel(benchmark::State& state) {
+  game::RegisterGameTypes();
+  const std::string scene = "Level " + std::to_string(state.range(0));
+  double gameSeconds = 0;
+  std::string result;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto settings = engine::StoredSettings::OpenInMemory();
+    for (const char* key :
+         {"IsShowTerms", "FirstLevelComplited", "PreMergeTutorComplited", "MergeTutorComplited"})
+      settings->SetInt(key, 1);
+    state.ResumeTiming();
+    app::SimOptions options;
+    options.scene = scene;
+    options.settings = settings.get();
+    const auto r = app::RunSim(options, nullptr);
+    if (!r) {
+      state.SkipWithError("the level could not be played");
+      return;
+    }
+    gameSeconds += r->gameSeconds;
+    result = r->result;
+  }
+  state.SetLabel(scene + ": " + result);
+  state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["ratio_to_500x"] = benchmark::Counter(gameSeconds / 500.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimEveryLevel)->DenseRange(1, 30)->Unit(benchmark::kMillisecond);
 
 // The first level with `count` units running: the starting unit and count - 1 more put into the crowd
 // in rows of seven across the track, on a track made long enough that nobody reaches the end.

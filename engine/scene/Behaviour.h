@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -38,9 +39,11 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A behaviour that keeps these three as they are here is not called for them again after the first
+  // time: the base versions take the behaviour off their pass.
+  virtual void FixedUpdate() { hooks_ &= static_cast<uint8_t>(~kFixedHook); }
+  virtual void Update() { hooks_ &= static_cast<uint8_t>(~kFrameHook); }
+  virtual void LateUpdate() { hooks_ &= static_cast<uint8_t>(~kLateHook); }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
@@ -49,6 +52,8 @@ class Behaviour : public Component {
  private:
   friend class World;
   friend class GameObject;
+  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4 };
+  uint8_t hooks_ = kFixedHook | kFrameHook | kLateHook;  // the passes that still call this behaviour
   bool enabled_ = true;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
   bool started_ = false;

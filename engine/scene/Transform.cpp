@@ -7,15 +7,23 @@
 
 namespace engine {
 
+std::atomic<uint64_t> Transform::nextStamp_{0};
+
+uint64_t Transform::Version() const {
+  uint64_t v = stamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->stamp_);
+  return v;
+}
+
 void Transform::MarkDirty() {
-  ++version_;
-  if (dirty_) {
-    // descendants are already dirty (the flag is always pushed down), but their versions must move
-    for (Transform* c : children_) c->MarkDirty();
-    return;
-  }
+  stamp_ = NextStamp();
+  Invalidate();
+}
+
+void Transform::Invalidate() {
+  if (dirty_) return;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->Invalidate();
 }
 
 void Transform::Recompute() const {
@@ -80,8 +88,18 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetRotation(q);
-  SetPosition(p);
+  // the same arithmetic as SetRotation then SetPosition, with one invalidation
+  Quat rotation = q;
+  Vec3 position = p;
+  if (parent_) {
+    rotation = glm::inverse(parent_->Rotation()) * q;
+    position = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f));
+  }
+  rotation = glm::normalize(rotation);
+  if (rotation == localRotation_ && position == localPosition_) return;
+  localRotation_ = rotation;
+  localPosition_ = position;
+  MarkDirty();
 }
 
 void Transform::SetForward(const Vec3& dir) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,7 +11,8 @@
 namespace engine {
 
 // Position, rotation and scale of a scene object in its parent's space, and the hierarchy.
-// World poses are computed lazily; Version() changes whenever the world pose changes.
+// World poses are computed lazily; Version() changes whenever the world pose changes. A write marks
+// the object and its subtree stale once: further writes before the next read cost constant time.
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -65,13 +68,17 @@ class Transform final : public Component {
   // Finds a descendant by a slash-separated path of names ("Body/Weapon").
   Transform* Find(std::string_view path) const;
 
-  uint64_t Version() const { return version_; }
+  // Grows whenever the world pose (own or an ancestor's) changes; never repeats an earlier value.
+  uint64_t Version() const;
 
  private:
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  // Marks the subtree stale; stops at a stale object, whose subtree is stale already.
+  void Invalidate();
   void Recompute() const;
+  static uint64_t NextStamp() { return nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
@@ -81,8 +88,11 @@ class Transform final : public Component {
 
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
-  uint64_t version_ = 1;
+  mutable bool dirty_ = true;  // a stale object's descendants are all stale too
+  // the moment of the last change of the local pose or the parent; Version() is the latest one along
+  // the chain of ancestors, so a change reaches the subtree's versions without visiting it
+  uint64_t stamp_ = NextStamp();
+  static std::atomic<uint64_t> nextStamp_;
 };
 
 }  // namespace engine

@@ -23,10 +23,14 @@ void World::RunPendingStarts() {
 
 void World::RunBehaviours(Pass pass) {
   // behaviours created during the pass join the next one
+  const uint8_t hook = pass == Pass::Fixed   ? Behaviour::kFixedHook
+                       : pass == Pass::Frame ? Behaviour::kFrameHook
+                                             : Behaviour::kLateHook;
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
     if (!b || !b->enabledCalled_ || b->destroyed_) continue;
+    if (b->started_ && !(b->hooks_ & hook)) continue;  // the hook is the empty one
     if (!b->started_) {
       // the after-frame hook waits for the frame hook's Start; the others run a pending Start first
       if (pass == Pass::Late) continue;

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/testing/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+struct Chain {
+  Transform* root;
+  Transform* mid;
+  Transform* leaf;
+  Transform* other;  // a second root
+};
+
+// Writes without a read in between must still reach every descendant's pose and version.
+struct WriteCase {
+  const char* name;
+  std::function<void(Chain&)> write;
+  Vec3 leafPosition;
+};
+
+TEST(TransformTest, RepeatedWritesReachTheSubtree) {
+  const std::vector<WriteCase> cases = {
+      {"root twice",
+       [](Chain& c) {
+         c.root->SetLocalPosition({1, 0, 0});
+         c.root->SetLocalPosition({2, 0, 0});
+       },
+       {2, 1, 1}},
+      {"leaf then root",
+       [](Chain& c) {
+         c.leaf->SetLocalPosition({0, 0, 5});
+         c.root->SetLocalPosition({3, 0, 0});
+       },
+       {3, 1, 5}},
+      {"mid then root turned",
+       [](Chain& c) {
+         c.mid->SetLocalPosition({0, 2, 0});
+         c.root->SetLocalEulerAngles({0, 90, 0});
+       },
+       {1, 2, 0}},
+      {"moved under another root",
+       [](Chain& c) {
+         c.root->SetLocalPosition({4, 0, 0});
+         c.leaf->SetParent(c.other, false);
+         c.other->SetLocalPosition({10, 0, -1});
+       },
+       {10, 0, 0}},
+      {"world pose of the leaf set twice",
+       [](Chain& c) {
+         c.root->SetLocalPosition({1, 0, 0});
+         c.leaf->SetPositionAndRotation({7, 7, 7}, Quat(1, 0, 0, 0));
+         c.leaf->SetPositionAndRotation({8, 8, 8}, Quat(1, 0, 0, 0));
+       },
+       {8, 8, 8}},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    TestWorld tw;
+    Chain c{};
+    c.root = &tw->CreateObject("root")->GetTransform();
+    c.mid = &tw->CreateObject("mid", c.root)->GetTransform();
+    c.leaf = &tw->CreateObject("leaf", c.mid)->GetTransform();
+    c.other = &tw->CreateObject("other")->GetTransform();
+    c.mid->SetLocalPosition({0, 1, 0});
+    c.leaf->SetLocalPosition({0, 0, 1});
+    c.other->SetLocalPosition({10, 0, 1});
+    ExpectNear(c.leaf->Position(), {0, 1, 1});  // every pose is fresh now
+    const uint64_t before = c.leaf->Version();
+    tc.write(c);
+    EXPECT_GT(c.leaf->Version(), before);
+    ExpectNear(c.leaf->Position(), tc.leafPosition);
+    const uint64_t after = c.leaf->Version();
+    c.leaf->SetLocalPosition(c.leaf->LocalPosition());  // no change: the version stays
+    EXPECT_EQ(c.leaf->Version(), after);
+  }
+}
+
+std::vector<std::string>* gHooks = nullptr;
+
+// Overrides only the frame hook; its pass must keep calling it, and Start must still come first.
+class FrameOnly : public Behaviour {
+ public:
+  void Start() override { gHooks->push_back(Name() + ".Start"); }
+  void Update() override { gHooks->push_back(Name() + ".Update"); }
+};
+
+// Overrides nothing of the passes; Start still runs.
+class StartOnly : public Behaviour {
+ public:
+  void Start() override { gHooks->push_back(Name() + ".Start"); }
+};
+
+// Overrides the after-frame hook below a class that overrides none.
+class LateBelow : public StartOnly {
+ public:
+  void LateUpdate() override { gHooks->push_back(Name() + ".LateUpdate"); }
+};
+
+TEST(BehaviourHooksTest, OnlyOverriddenHooksRunAndEveryStartStillRuns) {
+  std::vector<std::string> hooks;
+  gHooks = &hooks;
+  TestWorld tw;
+  tw->CreateObject("f")->AddComponent<FrameOnly>();
+  tw->CreateObject("s")->AddComponent<StartOnly>();
+  tw->CreateObject("l")->AddComponent<LateBelow>();
+  tw.Frames(3);
+  const std::vector<std::string> expected = {"f.Start",      "s.Start",      "l.Start",
+                                             "f.Update",     "l.LateUpdate", "f.Update",
+                                             "l.LateUpdate", "f.Update",     "l.LateUpdate"};
+  EXPECT_EQ(hooks, expected);
+  gHooks = nullptr;
+}
+
+}  // namespace
