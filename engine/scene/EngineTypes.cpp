@@ -14,6 +14,7 @@ void RegisterEngineTypes() {
   RegisterUiTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
+  RegisterServiceTypes();
 }
 
 }  // namespace engine

@@ -9,5 +9,6 @@ void RegisterCameraTypes();     // engine/render (cameras)
 void RegisterUiTypes();         // engine/ui
 void RegisterRenderTypes();     // engine/render (renderers, materials, particles, lines)
 void RegisterAudioTypes();      // engine/audio
+void RegisterServiceTypes();    // engine/services (the services' own start-up components)
 
 }  // namespace engine

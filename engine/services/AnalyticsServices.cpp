@@ -75,6 +75,8 @@ OutboxAttribution::OutboxAttribution(EventOutbox& outbox, StoredSettings& settin
 }
 
 void OutboxAttribution::Start(const std::string& devKey, const std::string& appId) {
+  if (started_) return;
+  started_ = true;
   Log::Info("attribution: started for app " + MaskSecret(appId) + " with developer key " +
             MaskSecret(devKey));
   TrackSession();

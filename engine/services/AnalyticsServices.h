@@ -51,8 +51,10 @@ using StringParams = std::vector<std::pair<std::string, std::string>>;
 class Attribution {
  public:
   virtual ~Attribution() = default;
-  // The service's own start-up (developer key and app id from the settings); counts a session.
+  // The service's own start-up (developer key and app id from the settings); counts a session. Once a
+  // run: a second start does nothing.
   virtual void Start(const std::string& devKey, const std::string& appId) = 0;
+  virtual bool Started() const = 0;
   virtual void SetMinTimeBetweenSessions(int seconds) = 0;
   virtual std::string AttributionId() const = 0;
   virtual void SendEvent(const std::string& name, const StringParams& params) = 0;
@@ -107,6 +109,7 @@ class OutboxAttribution : public Attribution {
   static constexpr const char* kLastSessionKey = "AttributionLastSession";
   OutboxAttribution(EventOutbox& outbox, StoredSettings& settings, const WallClock& clock);
   void Start(const std::string& devKey, const std::string& appId) override;
+  bool Started() const override { return started_; }
   void SetMinTimeBetweenSessions(int seconds) override { minSessionSeconds_ = seconds; }
   int MinTimeBetweenSessions() const { return minSessionSeconds_; }
   std::string AttributionId() const override { return id_; }
@@ -122,6 +125,7 @@ class OutboxAttribution : public Attribution {
   const WallClock& clock_;
   std::string id_;
   int minSessionSeconds_ = 0;
+  bool started_ = false;
   int sessions_ = 0;
 };
 

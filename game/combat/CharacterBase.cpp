@@ -11,9 +11,12 @@
 #include "game/combat/ActivatorDetector.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CharacterVisual.h"
+#include "game/combat/CrowdRules.h"
 #include "game/combat/Weapon.h"
+#include "game/core/GameHaptics.h"
 #include "game/core/LayersAndTagsUtility.h"
-#include "game/flow/GameController.h"
+#include "game/core/LevelPhase.h"
+#include "game/core/TempSaveLoad.h"
 #include "game/settings/SoundControll.h"
 #include "game/world/VFXManager.h"
 
@@ -40,7 +43,7 @@ void CharacterBase::Awake() {
 }
 
 void CharacterBase::Start() {
-  if (IsBoss) SetNewTier(GameController::GelTierForBoss(), GameController::GelTierWeaponForBoss());
+  if (IsBoss) SetNewTier(CrowdRules::CurrentBossTier(), CrowdRules::CurrentBossWeaponTier());
   const size_t look = IsPlayer ? 0 : 1;
   if (bodyRenderer && look < _charcaterMats.size()) bodyRenderer->SetMaterial(0, _charcaterMats[look]);
 }
@@ -170,13 +173,13 @@ void CharacterBase::SetNewTier(int tier, int weaponTier) {
   const int row = TableIndex(Tier());
   SetHealth(static_cast<float>(Economy::HEALTH_byTier[static_cast<size_t>(row)]));
   damage = static_cast<float>(Economy::DAMAGE_byTier[static_cast<size_t>(row)]);
-  if (IsPlayerByGrid) damage += 0.5f * static_cast<float>(GameController::LevelUpgradeWeapon());
+  if (IsPlayerByGrid) damage += 0.5f * static_cast<float>(TempSaveLoad::LevelUpgradeWeapon());
   if (IsBoss) {
     CharacterVisual->Paint(CharacterManager::EnemyMat());
     SetHealth(Health() * bossHealthX);
     damage *= bossDamageX;
   }
-  if (weaponTier == -1) weaponTier = IsPlayer ? GameController::LevelUpgradeWeapon() : weaponStartTier;
+  if (weaponTier == -1) weaponTier = IsPlayer ? TempSaveLoad::LevelUpgradeWeapon() : weaponStartTier;
   if (CharacterVisual && CharacterVisual->Weapon) CharacterVisual->Weapon->SetNewEffect(weaponTier);
 }
 
@@ -259,11 +262,11 @@ void CharacterBase::OnAttackHit(const engine::Vec3& position) {
   if (_characterState == ::CharacterState::Dead) return;
   if (CharacterBase* opponent = _opponent.Get()) {
     opponent->SetHealth(opponent->Health() - damage);
-    GameController::HapticLight();
+    GameHaptics::Light();
   } else if (CastleRef) {
     // every hit on the door takes exactly 1
     Castle::SetHealth(Castle::Health() - 1.0f);
-    GameController::HapticMedium();
+    GameHaptics::Medium();
   } else {
     return;
   }
@@ -276,7 +279,7 @@ void CharacterBase::UpdateEffect() {
   Invoke(
       [this] {
         if (CharacterVisual && CharacterVisual->Weapon)
-          CharacterVisual->Weapon->SetNewEffect(GameController::LevelUpgradeWeapon());
+          CharacterVisual->Weapon->SetNewEffect(TempSaveLoad::LevelUpgradeWeapon());
       },
       kUpdateEffectDelay);
 }
@@ -307,7 +310,7 @@ void CharacterBase::FixedUpdate() {
   }
   // a standing crowd faces straight ahead
   if (_characterState == ::CharacterState::Run && CharacterManager::Speed() == 0.0f &&
-      GameController::GameState() != ::GameState::Fight)
+      LevelPhase::Current() != ::GameState::Fight)
     GetTransform().SetLocalRotation(engine::Quat(1, 0, 0, 0));
 }
 

@@ -13,9 +13,11 @@
 #include "game/combat/CrowdRules.h"
 #include "game/combat/EnemyZone.h"
 #include "game/core/F.h"
+#include "game/core/GameHaptics.h"
 #include "game/core/LayersAndTagsUtility.h"
+#include "game/core/LevelEvents.h"
+#include "game/core/LevelPhase.h"
 #include "game/core/TempSaveLoad.h"
-#include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
 #include "game/grid/TutorAnimation.h"
 #include "game/input/InputAdapter.h"
@@ -133,12 +135,12 @@ void CharacterManager::Apply() {
       go->GetTransform().SetPosition(go->GetTransform().Position() + Vec3(0.0f, unit->StartY(), 0.0f));
       playersOnStart[slot] = unit;
       unit->IsPlayerByGrid = true;
-      unit->SetNewTier(tier, GameController::LevelUpgradeWeapon());
+      unit->SetNewTier(tier, TempSaveLoad::LevelUpgradeWeapon());
       cell->SetCurrentCharacterBase(unit);
       go->SetTag("PlayerOnGrid");
       tiersIntNumber.push_back(unit->Tier());
     } else {
-      unit->SetNewTier(tier, GameController::LevelUpgradeWeapon());
+      unit->SetNewTier(tier, TempSaveLoad::LevelUpgradeWeapon());
     }
     unit->SetCharacterState(CharacterState::WaitStart);
   }
@@ -194,7 +196,7 @@ void CharacterManager::StartRun() {
 // ---- the physics step -------------------------------------------------------------------------
 
 void CharacterManager::FixedUpdate() {
-  switch (GameController::GameState()) {
+  switch (LevelPhase::Current()) {
     case GameState::Run:
       RunStep(GetWorld().GetTime().fixedDeltaTime);
       break;
@@ -320,7 +322,7 @@ void CharacterManager::OnPlayerActivate(CharacterBase* unit) {
   if (!unit) return;
   EmojiManager::OnPlayerRescue(&unit->GetTransform());
   playersInGame.emplace_back(unit);
-  GameController::HapticLight();
+  GameHaptics::Light();
   unit->GetTransform().SetParent(playersPool.Get(), true);
   Pelmora::SoundControll::PlaySound(SOUND_TYPE::NEW_IMPOSTOR);
 }
@@ -356,7 +358,7 @@ void CharacterManager::EnemyZoneActivate(EnemyZone* zone) {
 
 void CharacterManager::OnPlayerReachFight(CharacterBase* unit) {
   // a dead unit never finishes, and a unit finishes once
-  if (!Alive(unit) || GameController::GameState() != GameState::Run) return;
+  if (!Alive(unit) || LevelPhase::Current() != GameState::Run) return;
   for (const auto& ref : playersFight)
     if (ref.Get() == unit) return;
   playersFight.emplace_back(unit);
@@ -371,12 +373,12 @@ void CharacterManager::CheckAllInFight() {
 
 void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
   // before the run nothing is won or lost
-  if (!unit || GameController::GameState() == GameState::Grid) return;
-  if (GameController::GameState() == GameState::Run) {
+  if (!unit || LevelPhase::Current() == GameState::Grid) return;
+  if (LevelPhase::Current() == GameState::Run) {
     if (!unit->IsPlayer) {
       RemoveFirst(enemiesMoveAnigilate, unit);
       VFXManager::OnDeathEnemy(unit->GetTransform().Position());
-      if (GameController* game = GameController::Instance()) game->OnEnemyDeath();
+      LevelEvents::EnemyDied.Invoke();
       return;
     }
     Pelmora::SoundControll::PlaySound(SOUND_TYPE::DEATH);
@@ -405,7 +407,7 @@ void CharacterManager::OnCharacterDeath(CharacterBase* unit) {
   if (!unit->IsPlayer) {
     VFXManager::OnDeathEnemy(unit->GetTransform().Position());
     RemoveFirst(enemiesOnFinishFight, unit);
-    if (GameController* game = GameController::Instance()) game->OnEnemyDeath();
+    LevelEvents::EnemyDied.Invoke();
     if (CountAlive(enemiesOnFinishFight) > 0) {
       for (size_t i = 0; i < playersFight.size(); ++i) ReCheckOpponents(playersFight[i].Get());
       return;
@@ -431,5 +433,5 @@ void CharacterManager::LoseLogic() {
   for (auto* list : {&enemiesOnFinishFight, &enemiesMoveAnigilate})
     for (auto& ref : *list)
       if (CharacterBase* enemy = ref.Get(); Alive(enemy)) enemy->SetCharacterState(CharacterState::Dance);
-  if (GameController* game = GameController::Instance()) game->Lose();
+  LevelEvents::LossReached.Invoke();
 }

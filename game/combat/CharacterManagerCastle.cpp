@@ -14,8 +14,9 @@
 #include "game/combat/EnemyZone.h"
 #include "game/core/F.h"
 #include "game/core/LayersAndTagsUtility.h"
+#include "game/core/LevelEvents.h"
+#include "game/core/LevelPhase.h"
 #include "game/core/TempSaveLoad.h"
-#include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
 #include "game/input/InputAdapter.h"
 #include "game/world/CameraController.h"
@@ -49,7 +50,7 @@ bool CharacterManager::FirstDefenderIsBoss() const {
 }
 
 engine::Routine CharacterManager::StartFightRoutine() {
-  GameController::SetGameState(GameState::Fight);
+  LevelPhase::Set(GameState::Fight);
   if (CameraController* camera = CameraController::Instance()) camera->SetFight();
   for (auto& ref : playersFight)
     if (CharacterBase* unit = ref.Get(); unit && unit->rb) unit->rb->SetVelocity(Vec3(0.0f));
@@ -182,7 +183,7 @@ void CharacterManager::LateUpdate() {
 
 void CharacterManager::OnCastleDoorDestroyed() {
   StartRoutine(OnWinRoutine());
-  GameController::SetGameState(GameState::End);
+  LevelPhase::Set(GameState::End);
 }
 
 engine::Routine CharacterManager::OnWinRoutine() {
@@ -229,7 +230,7 @@ engine::Routine CharacterManager::OnWinRoutine() {
   EmojiManager::OnPlayerReachFinish(&thrower->GetTransform());
   co_await engine::WaitSeconds{kWinWait};
 
-  if (GameController* game = GameController::Instance()) game->Win();
+  LevelEvents::WinReached.Invoke();
   engine::Transform* spots = Castle::VfxPointParent();
   for (int i = 0; spots && i < spots->ChildCount(); ++i) {
     if (i > 0) co_await engine::WaitSeconds{kWinEffectGap};

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "game/combat/CharacterManager.h"
+#include "game/core/SaturatingInt.h"
+#include "game/core/TempSaveLoad.h"
+
 namespace CrowdRules {
 
 size_t CountAlive(const std::vector<engine::Ref<CharacterBase>>& list) {
@@ -83,6 +87,28 @@ int ImproovedTier(int largestTier) {
   if (largestTier <= 7) return 5;
   if (largestTier == 8) return -1;
   return 5;
+}
+
+int BossTier(int levelNumber, int maxTier) {
+  return std::min(maxTier, levelNumber / 10);
+}
+
+int BossWeaponTier(int levelNumber, int maxWeaponTier) {
+  return std::min(maxWeaponTier, levelNumber / 15);
+}
+
+namespace {
+int CurrentLevelNumber() {
+  return saturating::Add(TempSaveLoad::LastComplitedLevel(), 1);
+}
+}  // namespace
+
+int CurrentBossTier() {
+  return BossTier(CurrentLevelNumber(), CharacterManager::MAX_Tier());
+}
+
+int CurrentBossWeaponTier() {
+  return BossWeaponTier(CurrentLevelNumber(), CharacterManager::MAX_WeaponTier());
 }
 
 }  // namespace CrowdRules

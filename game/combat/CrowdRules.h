@@ -50,4 +50,12 @@ std::vector<ZoneMatch> PairZone(std::span<const float> playerZ, std::span<const 
 // -1 when none is offered.
 int ImproovedTier(int largestTier);
 
+// The boss's tier and weapon tier on level `levelNumber` (counted from 1): a tier every 10 levels, a
+// weapon tier every 15, never beyond the highest there is.
+int BossTier(int levelNumber, int maxTier);
+int BossWeaponTier(int levelNumber, int maxWeaponTier);
+// The same for the level being played (one more than the levels won) and the crowd manager's tiers.
+int CurrentBossTier();
+int CurrentBossWeaponTier();
+
 }  // namespace CrowdRules

@@ -4,6 +4,9 @@
 
 #include "engine/platform/Haptics.h"
 #include "game/combat/CharacterManager.h"
+#include "game/combat/CrowdRules.h"
+#include "game/core/GameHaptics.h"
+#include "game/core/LevelPhase.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/grid/TutorAnimation.h"
 #include "game/levels/SceneCustomManager.h"
@@ -17,14 +20,6 @@ namespace {
 UIManager* Screens() {
   return UIManager::IsInitiated() ? UIManager::Instance() : nullptr;
 }
-engine::HapticsService* Haptics() {
-  engine::World* world = engine::World::Current();
-  return world ? &engine::HapticsService::Of(*world) : nullptr;
-}
-// The level being played: one more than the levels won.
-int CurrentLevelNumber() {
-  return saturating::Add(TempSaveLoad::LastComplitedLevel(), 1);
-}
 }  // namespace
 
 ::GameState GameController::GameState() {
@@ -34,6 +29,16 @@ int CurrentLevelNumber() {
 
 void GameController::SetGameState(::GameState state) {
   if (GameController* self = Instance()) self->gameState = state;
+}
+
+void GameController::Awake() {
+  BehaviourSingleton::Awake();
+  if (_instance.Get() != this) return;  // a second controller is on its way out
+  LevelPhase::Attach(*this, gameState);
+  _onEnemyDied = LevelEvents::EnemyDied.Subscribe([this] { OnEnemyDeath(); });
+  _onTierMade = LevelEvents::TierMade.Subscribe([this](int tier) { CheckNewTier(tier); });
+  _onWinReached = LevelEvents::WinReached.Subscribe([this] { Win(); });
+  _onLossReached = LevelEvents::LossReached.Subscribe([this] { Lose(); });
 }
 
 int GameController::Gold() {
@@ -90,24 +95,23 @@ LevelResult GameController::Result() {
 }
 
 int GameController::GelTierForBoss() {
-  return std::min(CharacterManager::MAX_Tier(), CurrentLevelNumber() / 10);
+  return CrowdRules::CurrentBossTier();
 }
 
 int GameController::GelTierWeaponForBoss() {
-  return std::min(CharacterManager::MAX_WeaponTier(), CurrentLevelNumber() / 15);
+  return CrowdRules::CurrentBossWeaponTier();
 }
 
-// The service itself stays silent while its switch (the vibration setting) is off.
 void GameController::HapticLight() {
-  if (auto* h = Haptics()) h->Light();
+  GameHaptics::Light();
 }
 void GameController::HapticMedium() {
-  if (auto* h = Haptics()) h->Medium();
+  GameHaptics::Medium();
 }
 
 void GameController::Start() {
   GetWorld().GetTime().targetFrameRate = 60;
-  if (auto* h = Haptics()) h->SetEnabled(TempSaveLoad::VibrationEnabled());
+  engine::HapticsService::Of(GetWorld()).SetEnabled(TempSaveLoad::VibrationEnabled());
   AnalyticsHelper::Init();
   if (isSlingController) return;
   SetGameState(::GameState::Grid);
@@ -162,7 +166,7 @@ void GameController::Win() {
   SetGameState(::GameState::End);
   result = LevelResult::Win;
   TempSaveLoad::SetLastComplitedLevel(saturating::Add(TempSaveLoad::LastComplitedLevel(), 1));
-  if (auto* h = Haptics()) h->Success();
+  GameHaptics::Success();
   const int reward = saturating::Linear(REWARD_Win1, REWARD_WinK, LevelUpgradeGold());
   winByLevel = reward;
   goldByLevel = saturating::Add(goldByLevel, reward);
@@ -179,7 +183,7 @@ void GameController::Lose() {
   SetGameState(::GameState::End);
   result = LevelResult::Lose;
   if (UIManager* ui = Screens()) ui->SetLose();
-  if (auto* h = Haptics()) h->Failure();
+  GameHaptics::Failure();
   AdsHelper::ShowInterstitial();
   SceneCustomManager::SetLevelEndMetrics("lose", true);
 }

@@ -6,6 +6,7 @@
 #include "game/core/BehaviourSingleton.h"
 #include "game/core/Economy.h"
 #include "game/core/GameState.h"
+#include "game/core/LevelEvents.h"
 #include "game/core/SaturatingInt.h"
 
 // How the level ended, as the controller reports it: set when Win or Lose takes effect.
@@ -18,14 +19,13 @@ class GameController : public BehaviourSingleton<GameController>, public Economy
   static inline int MaxLevelUpgradeGold = 16;
   static inline int MaxLevelUpgradeWeapon = 16;
 
-  // Raised after every change of Gold.
-  static inline engine::Event<> GoldChanged;
+  // Raised after every change of Gold (the level's event, under the controller's name).
+  static inline engine::Event<>& GoldChanged = LevelEvents::GoldChanged;
   static void ResetClassState() {
     MaxLevelUpgradeGold = 16;
     MaxLevelUpgradeWeapon = 16;
   }
-  static void ClearClassEvents() { GoldChanged.Clear(); }
-  ENGINE_CLASS_STATE(GameController, &GameController::ResetClassState, &GameController::ClearClassEvents);
+  ENGINE_CLASS_STATE(GameController, &GameController::ResetClassState, nullptr);
 
   std::vector<engine::Ref<engine::GameObject>> deactivatesOnStartRun;
   std::vector<engine::Ref<engine::GameObject>> activatesOnStartRun;
@@ -76,6 +76,7 @@ class GameController : public BehaviourSingleton<GameController>, public Economy
   static void HapticLight();
   static void HapticMedium();
 
+  void Awake() override;
   void Start() override;
   void ClickStartRun();
   void StartRunForced();
@@ -90,4 +91,9 @@ class GameController : public BehaviourSingleton<GameController>, public Economy
  private:
   void SwitchStartRunObjects();
   bool _levelEnded = false;
+  // The requests of the folders below, while this is the scene's controller.
+  engine::Subscription _onEnemyDied;
+  engine::Subscription _onTierMade;
+  engine::Subscription _onWinReached;
+  engine::Subscription _onLossReached;
 };

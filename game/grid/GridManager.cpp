@@ -6,8 +6,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/combat/CharacterManager.h"
+#include "game/core/GameHaptics.h"
+#include "game/core/LevelEvents.h"
+#include "game/core/LevelPhase.h"
 #include "game/core/TempSaveLoad.h"
-#include "game/flow/GameController.h"
 #include "game/grid/GridRules.h"
 #include "game/settings/SoundControll.h"
 #include "game/world/CameraController.h"
@@ -47,7 +49,7 @@ void GridManager::ChangeTiers() {
 }
 
 void GridManager::Update() {
-  if (GameController::GameState() != GameState::Grid) return;
+  if (LevelPhase::Current() != GameState::Grid) return;
   const engine::InputState& input = GetWorld().Input();
   if (input.pointerDown) {
     if (!UpdateGridUnderMouse()) return;
@@ -104,8 +106,8 @@ void GridManager::Drop() {
         GetWorld().Destroy(&carried->GetGameObject());
         standing->SetNewTier(tier + 1, -1);
         VFXManager::OnMerge(standing->GetTransform().Position());
-        GameController::HapticLight();
-        if (GameController* game = GameController::Instance()) game->CheckNewTier(tier + 1);
+        GameHaptics::Light();
+        LevelEvents::TierMade.Invoke(tier + 1);
         Pelmora::SoundControll::PlaySound(SOUND_TYPE::MERGE);
         ChangeTiers();
         target->SetCurrentGridState(GridState::Common);

@@ -2,7 +2,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/flow/GameController.h"
+#include "game/core/LevelEvents.h"
+#include "game/core/TempSaveLoad.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {
@@ -11,12 +12,12 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 }  // namespace
 
 void UpgradeWidget::OnEnable() {
-  _goldSub = GameController::GoldChanged.Subscribe([this] { CheckLevelAndGold(); });
+  _goldSub = LevelEvents::GoldChanged.Subscribe([this] { CheckLevelAndGold(); });
   _soundSub = Clicked.Subscribe([this] { WeaponSoundClick(); });
 }
 
 void UpgradeWidget::OnDisable() {
-  GameController::GoldChanged.Unsubscribe(_goldSub);
+  LevelEvents::GoldChanged.Unsubscribe(_goldSub);
   Clicked.Unsubscribe(_soundSub);
 }
 
@@ -43,7 +44,7 @@ void UpgradeWidget::CheckLevelAndGold() {
     for (auto& go : deactivateOnMax) Show(go, false);
     for (auto& go : activateOnMax) Show(go, true);
   }
-  const bool enabled = canLevel && GameController::Gold() >= currentCost;
+  const bool enabled = canLevel && TempSaveLoad::Gold() >= currentCost;
   if (engine::Button* b = button.Get()) b->SetInteractable(enabled);
   Show(messageGO, enabled);
   if (isBuyImposterButton && CanUpdate) {

@@ -2,8 +2,8 @@
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
+#include "game/core/LevelPhase.h"
 #include "game/core/TempSaveLoad.h"
-#include "game/flow/GameController.h"
 
 void InputAdapter::Update() {
   engine::World& world = GetWorld();
@@ -16,7 +16,7 @@ void InputAdapter::Update() {
     height = camera->ScreenToWorldPoint(engine::Vec3(input.pointerPosition, DEPTH_Projection)).y;
 
   float z = 0.0f;
-  if (GameController::GameState() == ::GameState::Run && TempSaveLoad::GetInt(KEY_IsShowTerms, 0) == 1 &&
+  if (LevelPhase::Current() == ::GameState::Run && TempSaveLoad::GetInt(KEY_IsShowTerms, 0) == 1 &&
       height <= MAX_PointerHeight) {
     const float width = input.screenSize.x;
     if (width > 0.0f) {

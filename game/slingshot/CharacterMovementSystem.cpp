@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
-#include "game/flow/GameController.h"
+#include "game/core/GameHaptics.h"
 #include "game/slingshot/EnemyStatusSystem.h"
 
 namespace Pelmora::Slingshot {
@@ -114,8 +114,7 @@ void FightState::UpdateLogic() {
 
 void FightState::Hit() {
   CharacterMovementSystem& unit = *movementSystem;
-  if (EnemyMovementSystem* enemy = unit.Enemy())
-    enemy->TakeDamage(unit, 1.0f, [] { GameController::HapticLight(); });
+  if (EnemyMovementSystem* enemy = unit.Enemy()) enemy->TakeDamage(unit, 1.0f, [] { GameHaptics::Light(); });
 }
 
 }  // namespace Pelmora::Slingshot

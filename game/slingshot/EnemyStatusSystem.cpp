@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/tween/TweenManager.h"
-#include "game/flow/GameController.h"
+#include "game/core/LevelEvents.h"
+#include "game/core/LevelPhase.h"
 #include "game/slingshot/RopeShootSystem.h"
 
 namespace Pelmora::Slingshot {
@@ -26,13 +27,12 @@ void EnemyStatusSystem::RemoveEnemy(EnemyMovementSystem* enemy) {
 }
 
 void EnemyStatusSystem::WinCountdown() {
-  GameController* game = GameController::IsInitiated() ? GameController::Instance() : nullptr;
   // a level already decided (the ford fell meanwhile) is not won afterwards
-  if (!game || GameController::GameState() == ::GameState::End) return;
+  if (!LevelPhase::Owned() || LevelPhase::Current() == ::GameState::End) return;
   engine::Random& random = GetWorld().GetRandom();
-  for (int calls = 0; calls < random.Range(7, 14); ++calls) game->OnEnemyDeath();
+  for (int calls = 0; calls < random.Range(7, 14); ++calls) LevelEvents::EnemyDied.Invoke();
   if (RopeShootSystem::IsInitiated()) RopeShootSystem::Instance()->canShoot = false;
-  game->Win();
+  LevelEvents::WinReached.Invoke();
 }
 
 }  // namespace Pelmora::Slingshot

@@ -1,6 +1,7 @@
 #include "game/slingshot/FordSystem.h"
 
-#include "game/flow/GameController.h"
+#include "game/core/LevelEvents.h"
+#include "game/core/LevelPhase.h"
 
 void FordSystem::Awake() {
   if (!Instance) Instance = this;
@@ -10,8 +11,7 @@ void FordSystem::GetDamage(int count) {
   if (fordLife <= 0) {
     if (IsShow) return;  // fallen once: the level is lost only once
     IsShow = true;
-    if (GameController::IsInitiated() && GameController::GameState() != ::GameState::End)
-      GameController::Instance()->Lose();
+    if (LevelPhase::Owned() && LevelPhase::Current() != ::GameState::End) LevelEvents::LossReached.Invoke();
     return;
   }
   fordLife -= count;

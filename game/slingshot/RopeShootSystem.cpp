@@ -3,7 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
-#include "game/flow/GameController.h"
+#include "game/core/GameHaptics.h"
 #include "game/slingshot/CharacterMovementSystem.h"
 #include "game/slingshot/RopeControl.h"
 
@@ -28,10 +28,10 @@ void RopeShootSystem::LoadCharacter() {
 
 void RopeShootSystem::Update() {
   const engine::InputState& input = GetWorld().Input();
-  if (input.pointerDown) GameController::HapticLight();
+  if (input.pointerDown) GameHaptics::Light();
   if (input.pointerUp && canShoot) {
     StartRoutine(CharacterShoot());
-    GameController::HapticMedium();
+    GameHaptics::Medium();
   }
 }
 

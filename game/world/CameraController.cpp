@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/flow/GameController.h"
+#include "game/core/LevelPhase.h"
 #include "game/world/Castle.h"
 
 using engine::Vec3;
@@ -86,7 +86,7 @@ void CameraController::SetWin() {
 }
 
 void CameraController::FixedUpdate() {
-  const GameState state = GameController::GameState();
+  const GameState state = LevelPhase::Current();
   if (state != GameState::Run && state != GameState::Fight) return;
   if (!FollowObject || dontNeedFollow) return;
   engine::Transform& t = GetTransform();

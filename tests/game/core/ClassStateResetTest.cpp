@@ -8,6 +8,7 @@
 #include "engine/testing/TestWorld.h"
 #include "game/combat/CharacterBase.h"
 #include "game/core/LayersAndTagsUtility.h"
+#include "game/core/LevelEvents.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
@@ -89,12 +90,20 @@ TEST(ClassStateResetTest, AnEndingWorldLeavesNoListenerOnClassWideEvents) {
     handles.push_back(CharacterBase::DeathAction.Subscribe([](CharacterBase*) {}));
     handles.push_back(InputAdapter::NeedMoveXAction.Subscribe([](float) {}));
     handles.push_back(GameController::GoldChanged.Subscribe([] {}));
+    handles.push_back(LevelEvents::EnemyDied.Subscribe([] {}));
+    handles.push_back(LevelEvents::TierMade.Subscribe([](int) {}));
+    handles.push_back(LevelEvents::WinReached.Subscribe([] {}));
+    handles.push_back(LevelEvents::LossReached.Subscribe([] {}));
   }
   EXPECT_EQ(CharacterBase::PlayerFinished.Count(), 0u);
   EXPECT_EQ(CharacterBase::PlayerActivateAction.Count(), 0u);
   EXPECT_EQ(CharacterBase::DeathAction.Count(), 0u);
   EXPECT_EQ(InputAdapter::NeedMoveXAction.Count(), 0u);
   EXPECT_EQ(GameController::GoldChanged.Count(), 0u);
+  EXPECT_EQ(LevelEvents::EnemyDied.Count(), 0u);
+  EXPECT_EQ(LevelEvents::TierMade.Count(), 0u);
+  EXPECT_EQ(LevelEvents::WinReached.Count(), 0u);
+  EXPECT_EQ(LevelEvents::LossReached.Count(), 0u);
   for (auto& h : handles) EXPECT_FALSE(h.Active());
 }
 
