@@ -90,6 +90,7 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   bool staged_ = false;  // being built from data; hooks wait until it is complete
+  size_t rootSlot_ = 0;  // index in the world's root list while it is a root
 };
 
 // ---- templates ---------------------------------------------------------------------------------
