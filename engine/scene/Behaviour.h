@@ -53,8 +53,7 @@ class Behaviour : public Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
-  size_t slot_ = 0;       // index in the world's behaviour list
-  size_t startSlot_ = 0;  // index in the world's pending starts while startQueued_
+  size_t slot_ = 0;  // index in the world's behaviour list
 };
 
 }  // namespace engine

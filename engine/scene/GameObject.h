@@ -90,7 +90,6 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   bool staged_ = false;  // being built from data; hooks wait until it is complete
-  size_t rootSlot_ = 0;  // index in the world's root list while it is a root
 };
 
 // ---- templates ---------------------------------------------------------------------------------

@@ -134,7 +134,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_)
     parent_->children_.push_back(this);
   else
-    world.AttachToRoots(go);
+    world.roots_.push_back(&go);
 
   if (worldPositionStays) {
     if (parent_) {

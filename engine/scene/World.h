@@ -126,10 +126,7 @@ class World {
   void DontDestroyOnLoad(GameObject& go);
 
   // Root objects in creation order (all scenes).
-  const std::vector<GameObject*>& Roots() const {
-    CompactRoots();
-    return roots_;
-  }
+  const std::vector<GameObject*>& Roots() const { return roots_; }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
@@ -216,9 +213,7 @@ class World {
   void ForgetBehaviour(Behaviour& b);
   void RunActivationHooks(GameObject& go);
   bool AllAwake(const GameObject& go) const;
-  void AttachToRoots(GameObject& go);
   void DetachFromRoots(GameObject& go);
-  void CompactRoots() const;
   GameObject* CopyTree(const GameObject& original, Transform* parent, CopyContext& ctx);
   void CopyComponents(const GameObject& original, CopyContext& ctx);
 
@@ -236,10 +231,7 @@ class World {
   std::array<std::unique_ptr<WorldSystem>, kSystemPlaces> systemSlots_;  // by place
   std::vector<WorldSystem*> systems_;                                    // the filled slots in order
 
-  // Owned: every root object. A root that leaves it leaves a hole (so that unloading many roots stays
-  // linear); holes are squeezed out before anyone outside reads the list, and never trail it.
-  mutable std::vector<GameObject*> roots_;
-  mutable size_t rootHoles_ = 0;
+  std::vector<GameObject*> roots_;      // owned: every root object
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
   std::vector<Behaviour*> pendingStarts_;
   struct PendingDestroy {

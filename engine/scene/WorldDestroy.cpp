@@ -144,8 +144,7 @@ void World::ForgetBehaviour(Behaviour& b) {
   behaviours_[b.slot_] = nullptr;
   behavioursDirty_ = true;
   if (b.startQueued_) {
-    if (b.startSlot_ < pendingStarts_.size() && pendingStarts_[b.startSlot_] == &b)
-      pendingStarts_[b.startSlot_] = nullptr;
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &b, static_cast<Behaviour*>(nullptr));
     b.startQueued_ = false;
   }
 }

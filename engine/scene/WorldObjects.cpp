@@ -23,7 +23,7 @@ GameObject* World::CreateStagedObject(std::string name, Transform* parent) {
     parent->children_.push_back(go->transform_);
     go->scene_ = parent->GetGameObject().scene_;
   } else {
-    AttachToRoots(*go);
+    roots_.push_back(go);
     go->scene_ = scenes_ ? scenes_->SceneForNewObjects() : nullptr;
   }
   return go;
@@ -110,7 +110,6 @@ void World::OnEnableBehaviour(Behaviour& b) {
   b.OnEnable();
   if (!b.started_ && !b.startQueued_ && b.enabledCalled_) {
     b.startQueued_ = true;
-    b.startSlot_ = pendingStarts_.size();
     pendingStarts_.push_back(&b);
   }
 }
@@ -148,33 +147,10 @@ void World::NotifyLayerChanged(GameObject& go) {
   ForEachSystem([&](WorldSystem& s) { s.OnLayerChanged(go); });
 }
 
-void World::AttachToRoots(GameObject& go) {
-  go.rootSlot_ = roots_.size();
-  roots_.push_back(&go);
-}
-
 void World::DetachFromRoots(GameObject& go) {
-  if (go.rootSlot_ >= roots_.size() || roots_[go.rootSlot_] != &go) return;
-  roots_[go.rootSlot_] = nullptr;
-  ++rootHoles_;
-  while (!roots_.empty() && !roots_.back()) {
-    roots_.pop_back();
-    --rootHoles_;
-  }
-  // squeeze once holes are the majority: each root moves a bounded number of times per removal
-  if (rootHoles_ > 32 && rootHoles_ * 2 > roots_.size()) CompactRoots();
-}
-
-void World::CompactRoots() const {
-  if (!rootHoles_) return;
-  size_t w = 0;
-  for (GameObject* g : roots_)
-    if (g) {
-      g->rootSlot_ = w;
-      roots_[w++] = g;
-    }
-  roots_.resize(w);
-  rootHoles_ = 0;
+  // from the end: roots are mostly destroyed last first (worlds, scenes, validation)
+  auto it = std::find(roots_.rbegin(), roots_.rend(), &go);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 void World::MoveToScene(GameObject& root, Scene* scene) {
@@ -300,8 +276,7 @@ GameObject* World::InstantiateTemplate(std::string_view templateName, Transform*
 void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
   std::vector<GameObject*> stack;
   const auto roots = roots_;
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-    if (*it) stack.push_back(*it);
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -338,7 +313,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
   if (slash != std::string_view::npos) {
     const std::string_view first = nameOrPath.substr(0, slash);
     for (GameObject* r : roots_)
-      if (r && r->activeInHierarchy_ && r->IsAlive() && r->name_ == first)
+      if (r->activeInHierarchy_ && r->IsAlive() && r->name_ == first)
         if (Transform* t = r->transform_->Find(nameOrPath.substr(slash + 1)))
           if (t->GetGameObject().activeInHierarchy_) return &t->GetGameObject();
     return nullptr;

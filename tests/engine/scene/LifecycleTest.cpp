@@ -192,7 +192,8 @@ TEST_F(LifecycleTest, DelayedDestroysFallDueInTheirOrder) {
   Lines destroyed;
   for (const auto& l : Take())
     if (l.ends_with(".OnDestroy")) destroyed.push_back(l);
-  EXPECT_EQ(destroyed, (Lines{"d1.OnDestroy", "d3.OnDestroy", "d0.OnDestroy", "d4.OnDestroy", "d2.OnDestroy"}));
+  EXPECT_EQ(destroyed,
+            (Lines{"d1.OnDestroy", "d3.OnDestroy", "d0.OnDestroy", "d4.OnDestroy", "d2.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
