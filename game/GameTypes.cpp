@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "game/levels/LevelSceneRules.h"
 
 #include "game/FeedbackTypes.h"
 #include "game/monetization/MonetizationTypes.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes() {
   RegisterGenericLoopTypes();
   RegisterFeedbackTypes();
   RegisterMonetizationTypes();
+  RegisterLevelSceneRules();
   types.Register<SceneCustomManager>("SceneCustomManager");
   types.Register<LastLevelLoader>("LastLevelLoader");
   types.Register<LevelProgressData>("LevelProgressData");

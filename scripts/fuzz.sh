@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-5}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scene project replay stored)
+[ ${#targets[@]} -gt 0 ] || targets=(scene project replay stored save)
 jobs="${FUZZ_BUILD_JOBS:-6}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")

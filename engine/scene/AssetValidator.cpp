@@ -38,6 +38,15 @@ struct ScratchWorld {
 };
 }  // namespace
 
+std::vector<AssetValidator::SceneRule>& SceneRules() {
+  static std::vector<AssetValidator::SceneRule> rules;
+  return rules;
+}
+
+void AssetValidator::AddSceneRule(SceneRule rule) {
+  SceneRules().push_back(std::move(rule));
+}
+
 void AssetValidator::AddKind(std::string folder, Check check, std::string extension) {
   Kinds()[std::move(folder)] = {std::move(check), std::move(extension)};
 }
@@ -49,8 +58,11 @@ void AssetValidator::CheckScene(World& world, const std::string& name, std::vect
   ReadContext ctx(path.string(), errors, &world.GetAssets());
   ReadContext::Scope scope;
   ctx.SetScope(&scope);
+  const size_t before = errors.size();
   auto roots = SceneLoader::BuildScene(world, *doc, ctx);
   ctx.RunFixups();
+  if (errors.size() == before)  // a scene that did not load is not judged further
+    for (const auto& rule : SceneRules()) rule(roots, path.string(), errors);
   DestroyStaged(world, roots);
 }
 

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class GameObject;
 class World;
 
 // Checks asset files without running the game: every file of every known kind, or the named files.
@@ -21,6 +22,11 @@ class AssetValidator {
 
   // A kind whose files are folder/<name><extension>.
   static void AddKind(std::string folder, Check check, std::string extension = ".json");
+  // A rule over a whole scene once it is built and its references are resolved, for data that loads
+  // but cannot work (the game adds its own: a level nobody can finish).
+  using SceneRule = std::function<void(const std::vector<GameObject*>& roots, const std::string& file,
+                                       std::vector<DataError>& errors)>;
+  static void AddSceneRule(SceneRule rule);
   // Every asset of assetsDir: project.json, the build list and every file of every kind.
   static std::vector<DataError> ValidateAll(const std::filesystem::path& assetsDir);
   // Only the given files (paths inside assetsDir, or project.json).

@@ -103,14 +103,17 @@ void World::DestroyNow(GameObject& root) {
 
 void World::ProcessDestroyQueue() {
   // delayed destructions that are due join the queue
-  for (size_t i = 0; i < delayedDestroys_.size();) {
+  // (one pass that keeps the order of both parts: Destroy without a delay never adds to this list)
+  size_t kept = 0;
+  for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
     if (time_.time + 1e-7 >= delayedDestroys_[i].at) {
       if (Object* o = delayedDestroys_[i].target.Get()) Destroy(o);
-      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
-      ++i;
+      if (kept != i) delayedDestroys_[kept] = std::move(delayedDestroys_[i]);
+      ++kept;
     }
   }
+  delayedDestroys_.resize(kept);
   while (!destroyQueue_.empty()) {
     std::vector<Ref<Object>> batch;
     batch.swap(destroyQueue_);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,61 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
   EXPECT_TRUE(ref);
   tw.Seconds(0.1f);
   EXPECT_FALSE(ref);
+}
+
+// Roots leave the world's list in any order (scene unloads go first to last); what stays keeps its
+// order, and behaviours destroyed before their first frame never start.
+TEST_F(LifecycleTest, ManyRootsLeaveInAnyOrder) {
+  std::vector<GameObject*> all;
+  for (int i = 0; i < 300; ++i) {
+    all.push_back(tw->CreateObject("r" + std::to_string(i)));
+    all.back()->AddComponent<Probe>();
+  }
+  std::vector<GameObject*> expected;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 == 0)
+      tw->DestroyImmediate(all[i]);  // first to last, at once
+    else if (i % 3 == 1 && i > 150)
+      tw->Destroy(all[i]);  // at the end of the frame
+    else
+      expected.push_back(all[i]);
+  }
+  // a root that becomes a child and a root again goes to the end of the list
+  all[2]->GetTransform().SetParent(&all[5]->GetTransform());
+  all[2]->GetTransform().SetParent(nullptr);
+  std::erase(expected, all[2]);
+  expected.push_back(all[2]);
+  Take();
+  tw.Frames(1);
+  EXPECT_EQ(tw->Roots(), expected);
+  const Lines lines = Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "r4.Start"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "r3.Start"), 0) << "destroyed before its first frame";
+  EXPECT_EQ(tw->Find("r299"), nullptr);
+  EXPECT_EQ(tw->Find("r298"), nullptr);
+  EXPECT_EQ(tw->Find("r149"), all[149]);
+  EXPECT_EQ(tw->FindObjectsOfType<Probe>().size(), expected.size());
+  tw->Destroy(expected.back());
+  tw.Frames(1);
+  expected.pop_back();
+  EXPECT_EQ(tw->Roots(), expected);
+}
+
+TEST_F(LifecycleTest, DelayedDestroysFallDueInTheirOrder) {
+  const float delays[] = {0.3f, 0.1f, 0.5f, 0.1f, 0.3f};
+  for (int i = 0; i < 5; ++i) {
+    GameObject* g = tw->CreateObject("d" + std::to_string(i));
+    g->AddComponent<Probe>();
+    tw->Destroy(g, delays[i]);
+  }
+  tw.Frames(1);
+  Take();
+  tw.Seconds(0.6f);
+  Lines destroyed;
+  for (const auto& l : Take())
+    if (l.ends_with(".OnDestroy")) destroyed.push_back(l);
+  EXPECT_EQ(destroyed,
+            (Lines{"d1.OnDestroy", "d3.OnDestroy", "d0.OnDestroy", "d4.OnDestroy", "d2.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/AssetValidator.h"
+#include "game/GameTypes.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A level that loads but that nobody can finish is refused by the validator; other scenes are not judged.
+TEST(LevelSceneRulesTest, ValidatorRefusesLevelsThatCannotBeFinished) {
+  game::RegisterGameTypes();
+  struct Case {
+    const char* components;
+    const char* message;  // empty: valid
+  } cases[] = {
+      {R"({"type": "GameController"}, {"type": "CharacterManager"})", "needs a Castle"},
+      {R"({"type": "GameController"}, {"type": "Castle"})", "needs a CharacterManager"},
+      {R"({"type": "GameController"}, {"type": "CharacterManager"}, {"type": "Castle"})", ""},
+      {R"({"type": "CharacterManager"})", ""},
+  };
+  test_support::TempDir dir;
+  dir.Write("project.json", "{}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.components);
+    // the castle sits on a child: the rules look through the whole tree
+    const auto file =
+        dir.Write("scenes/Level.json", std::string(R"({"objects": [{"name": "level", "children": [)") +
+                                           R"({"name": "parts", "active": false, "components": [)" +
+                                           c.components + "]}]}]}");
+    const auto errors = engine::AssetValidator::ValidateFiles(dir.path(), {file});
+    if (!*c.message) {
+      EXPECT_TRUE(errors.empty()) << errors[0].ToString();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, file.string());
+    EXPECT_EQ(errors[0].path, "$");
+    EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+  }
+}
+
+}  // namespace
