@@ -1,5 +1,7 @@
 #include "game/monetization/GameServices.h"
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/platform/AddressOpener.h"
 #include "engine/services/Services.h"

@@ -26,7 +26,7 @@ TEST_P(LevelViewFitTest, EveryGridCellIsInViewAboveTheShop) {
   engine::Camera* camera = engine::Camera::Main(tw.world());
   ASSERT_NE(camera, nullptr);
   ASSERT_TRUE(GridManager::IsInitiated());
-  engine::GameObject* buy = tw->Find("ShopBuy");
+  engine::GameObject* buy = tw->Find("Level/Screens/GridScreen/ShopBuy");
   ASSERT_NE(buy, nullptr);
   const float shopTop = buy->GetComponent<engine::RectTransform>()->ScreenRect().Max().y;
   int cells = 0;
