@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "game/core/LevelEvents.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/settings/SoundControll.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {
@@ -62,7 +63,7 @@ void UpgradeWidget::CheckLevelAndGold() {
 
 void UpgradeWidget::WeaponSoundClick() {
   if (!isUpgradeWeaponButton || !CanUpdate) return;
-  // the weapon upgrade sound is played here once the game's sound controller exists
+  Pelmora::SoundControll::PlaySound(SOUND_TYPE::WEAPON_UPGRADE);
 }
 
 void UpgradeWidget::ReturnText() {

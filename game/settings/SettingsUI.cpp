@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/core/TempSaveLoad.h"
+#include "game/monetization/GameServices.h"
 #include "game/settings/SoundControll.h"
 
 void SettingsUI::Start() {
@@ -60,7 +61,7 @@ void SettingsUI::OnVibrationClick() {
 }
 
 void SettingsUI::OpentTerms() {
-  engine::Log::Warning("Settings: no address opener for the privacy policy page in this build");
+  OpenServicePage(ServicePage::PrivacyPolicy);
 }
 
 void SettingsUI::ShowSettingsButton() {

@@ -1,19 +1,12 @@
-#include "engine/core/Log.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/monetization/AdsHelper.h"
 #include "game/monetization/AnalyticsHelper.h"
+#include "game/monetization/GameServices.h"
 #include "game/ui/RateUsPopUp.h"
 #include "game/ui/TermsPopUp.h"
 #include "game/ui/UIManager.h"
 
 namespace Pelmora {
-
-namespace {
-// Until the system's address opener is connected, the request is written to the log.
-void OpenAddress(const std::string& address) {
-  engine::Log::Info("Open address: " + address);
-}
-}  // namespace
 
 void RateUsPopUp::HidePopUp() {
   IUIPopUp::HidePopUp();
@@ -26,7 +19,7 @@ void RateUsPopUp::HideWithoutAnalytics() {
 }
 
 void RateUsPopUp::Rate() {
-  OpenAddress(StorePage);
+  OpenServicePage(ServicePage::Store);
   AnalyticsHelper::MetricsRateUsEvent("new_version", 5);
   IUIPopUp::HidePopUp();
 }
@@ -38,7 +31,7 @@ void TermsPopUp::HidePopUp() {
 }
 
 void TermsPopUp::OpenLink() {
-  OpenAddress(PrivacyPolicyPage);
+  OpenServicePage(ServicePage::PrivacyPolicy);
 }
 
 }  // namespace Pelmora

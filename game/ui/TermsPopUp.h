@@ -11,8 +11,6 @@ namespace Pelmora {
 // Asks the player to accept the terms; links to the privacy policy.
 class TermsPopUp : public IUIPopUp {
  public:
-  // The address opened by the link (a setting of the build).
-  static inline std::string PrivacyPolicyPage = "https://example.com/mergecrowd/privacy";
   static constexpr std::string_view KEY_IsShowTerms = "IsShowTerms";
   template <class F>
   static void Describe(F& f) {
@@ -20,6 +18,7 @@ class TermsPopUp : public IUIPopUp {
   }
   // The accept control: closes, gives consent to the ad service and stores the acceptance.
   void HidePopUp() override;
+  // Opens the privacy-policy page (the setting "privacy_policy_page"); the pop-up stays open.
   void OpenLink();
 };
 

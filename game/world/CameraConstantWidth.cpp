@@ -1,5 +1,6 @@
 #include "game/world/CameraConstantWidth.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
@@ -22,9 +23,13 @@ void CameraConstantWidth::Update() {
   const float aspect = m_Camera->Aspect();
   if (m_Camera->Orthographic()) {
     const float constantWidthSize = m_InitialSize * (m_TargetAspect / aspect);
-    m_Camera->SetOrthographicSize(engine::math::Lerp(constantWidthSize, m_InitialSize, m_WidthOrHeight));
+    float size = engine::math::Lerp(constantWidthSize, m_InitialSize, m_WidthOrHeight);
+    if (m_KeepWholeDesignView) size = std::max({size, constantWidthSize, m_InitialSize});
+    m_Camera->SetOrthographicSize(size);
   } else {
     const float constantWidthFov = CalcVerticalFov(m_HorizontalFov, aspect);
-    m_Camera->SetFieldOfView(engine::math::Lerp(constantWidthFov, m_InitialFov, m_WidthOrHeight));
+    float fov = engine::math::Lerp(constantWidthFov, m_InitialFov, m_WidthOrHeight);
+    if (m_KeepWholeDesignView) fov = std::max({fov, constantWidthFov, m_InitialFov});
+    m_Camera->SetFieldOfView(fov);
   }
 }

@@ -13,11 +13,16 @@ class CameraConstantWidth : public engine::Behaviour {
   float m_TargetAspect = 0.5625f;
   float m_InitialFov = 60.0f;
   float m_HorizontalFov = 120.0f;
+  // On: the view never gets narrower than the design's in either direction, so a screen wider than the
+  // design (landscape, square) keeps the design's height in view and shows more at the sides, and a
+  // taller one keeps its width. Off: the blend of m_WidthOrHeight alone.
+  bool m_KeepWholeDesignView = false;
 
   template <class F>
   static void Describe(F& f) {
     f.Field("m_DefaultResolution", &CameraConstantWidth::m_DefaultResolution);
     f.Field("m_WidthOrHeight", &CameraConstantWidth::m_WidthOrHeight);
+    f.Field("m_KeepWholeDesignView", &CameraConstantWidth::m_KeepWholeDesignView);
   }
 
   // The vertical angle that a horizontal one gives at an aspect (width / height); given 1 / aspect it

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Button.h"
@@ -121,6 +122,22 @@ TEST_F(ScreensTest, TheWeaponRowStopsAtItsTopLevel) {
   EXPECT_FALSE(Enabled("GridScreen/ShopWeapon")) << "more gold does not enable it again";
   ui_->OnClickUpgradeWeapon();
   EXPECT_EQ(GameController::LevelUpgradeWeapon(), 16);
+}
+
+TEST_F(ScreensTest, OnlyTheWeaponButtonPlaysTheWeaponUpgradeSound) {
+  Open(10000);
+  auto& audio = engine::AudioSystem::Of(tw_.world());
+  auto weaponSounds = [&] {
+    int n = 0;
+    for (const auto& p : audio.Played()) n += p.clip == "WeaponUpgrade";
+    return n;
+  };
+  audio.ClearPlayed();
+  Tap("GridScreen/ShopGold");
+  Tap("GridScreen/ShopBuy");
+  EXPECT_EQ(weaponSounds(), 0);
+  Tap("GridScreen/ShopWeapon");
+  EXPECT_EQ(weaponSounds(), 1);
 }
 
 TEST_F(ScreensTest, TheBumpAndTheFlashRestartWithEveryPurchase) {

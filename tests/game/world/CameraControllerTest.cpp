@@ -162,6 +162,30 @@ TEST(CameraConstantWidthTest, PerspectiveKeepsTheHorizontalAngle) {
               CameraConstantWidth::CalcVerticalFov(camera->FieldOfView(), 1.0f / (900.0f / 1950.0f)), 1e-2);
 }
 
+// With the whole design view kept, neither the design's width nor its height is ever cut off.
+TEST(CameraConstantWidthTest, TheWholeDesignViewStaysOnEveryScreenShape) {
+  struct Case {
+    engine::Vec2 screen;
+    float fov;
+  };
+  const float design = 60.0f,
+              wide = CameraConstantWidth::CalcVerticalFov(
+                  CameraConstantWidth::CalcVerticalFov(design, 1280.0f / 720.0f), 1950.0f / 900.0f);
+  const Case cases[] = {
+      {{720, 1280}, design}, {{500, 500}, design}, {{1280, 720}, design}, {{900, 1950}, wide}};
+  for (const Case& c : cases) {
+    engine::TestWorld tw;
+    engine::GameObject* go = tw->CreateObject("cam");
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(design);
+    go->AddComponent<CameraConstantWidth>()->m_KeepWholeDesignView = true;
+    tw.Frames(1);
+    tw->Input().screenSize = c.screen;
+    tw.Frames(1);
+    EXPECT_NEAR(camera->FieldOfView(), c.fov, 1e-2) << c.screen.x << "x" << c.screen.y;
+  }
+}
+
 TEST(CameraParallaxTest, TiltStaysWithinItsLimits) {
   engine::TestWorld tw;
   engine::GameObject* parent = tw->CreateObject("parent");
