@@ -3,8 +3,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/slingshot/EnemyStatusSystem.h"
 #include "game/settings/SoundControll.h"
+#include "game/slingshot/EnemyStatusSystem.h"
 #include "game/slingshot/FordSystem.h"
 
 using Pelmora::Slingshot::EnemyStatusSystem;
