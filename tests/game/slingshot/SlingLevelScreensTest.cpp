@@ -2,7 +2,11 @@
 // the win and lose screens; its slow-motion button changes the time scale without pulling or shooting.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -22,14 +26,24 @@ class SlingLevelScreensTest : public testing::Test {
     EXPECT_TRUE(tw.LoadScene("Slingshot 1"));
     tw.Frames(2);
   }
+  // The first object of that name, active or not.
+  engine::GameObject* Named(std::string_view name) {
+    engine::GameObject* found = nullptr;
+    tw->ForEachObject([&](engine::GameObject& go) {
+      if (!found && go.Name() == name) found = &go;
+    });
+    return found;
+  }
   bool Active(const char* name) {
-    engine::GameObject* go = tw->Find(name);
+    engine::GameObject* go = Named(name);
     EXPECT_NE(go, nullptr) << name;
     return go && go->ActiveInHierarchy();
   }
-  std::string TextOf(const char* name) {
-    engine::GameObject* go = tw->Find(name);
-    const engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
+  // The text of an object below the screens' root.
+  std::string TextOf(const char* path) {
+    engine::GameObject* screens = Named("Screens");
+    engine::Transform* t = screens ? screens->GetTransform().Find(path) : nullptr;
+    const engine::Text* text = t ? t->GetGameObject().GetComponent<engine::Text>() : nullptr;
     return text ? text->GetText() : "<none>";
   }
   void Tap(engine::Vec2 at) {
@@ -46,8 +60,8 @@ TEST_F(SlingLevelScreensTest, ScreensShowTheCounterAndLabelWithoutTheGrid) {
   EXPECT_TRUE(Active("RestartButton"));
   EXPECT_TRUE(Active("GoldCounter"));
   // opened on its own, the level numbers itself by its place in the level list
-  EXPECT_EQ(TextOf("Screens/TopBar/Level"), "LEVEL 6");
-  EXPECT_EQ(TextOf("Screens/TopBar/GoldCounter/Gold"), "1234");
+  EXPECT_EQ(TextOf("TopBar/Level"), "LEVEL 6");
+  EXPECT_EQ(TextOf("TopBar/GoldCounter/Gold"), "1234");
   GameController::Instance()->Lose();
   EXPECT_TRUE(Active("LoseScreen"));
   EXPECT_FALSE(Active("RestartButton"));
@@ -57,7 +71,9 @@ TEST_F(SlingLevelScreensTest, SlowMotionButtonNeitherPullsNorShoots) {
   RopeShootSystem* shooter = RopeShootSystem::Instance();
   ASSERT_NE(shooter, nullptr);
   ASSERT_TRUE(shooter->CanShoot());
-  const auto* button = tw->Find("Slowmo")->GetComponent<engine::RectTransform>();
+  engine::GameObject* slowmo = Named("Slowmo");
+  ASSERT_NE(slowmo, nullptr);
+  const auto* button = slowmo->GetComponent<engine::RectTransform>();
   ASSERT_NE(button, nullptr);
   Tap(button->ScreenRect().Center());
   EXPECT_EQ(tw->GetTime().timeScale, 0.25f);
