@@ -86,7 +86,6 @@ class PlayerBot final : public Bot {
 
   void BeforeFrame(engine::World& world) override {
     engine::InputState& input = world.Input();
-    if (SlingBot::Plays(world)) return sling_.BeforeFrame(world);
     if (!GameController::IsInitiated()) {
       input.SetPointer(input.pointerPosition, false);
       return;
@@ -103,9 +102,14 @@ class PlayerBot final : public Bot {
     if (Press(world, "Accept", "TermsPopUp") || Press(world, "NoThanks", "UnitOfferScreen") ||
         Press(world, "Close", "NewTierScreen") || Press(world, "Close", "RateUsPopUp"))
       return;
+    // a slingshot level stays in the grid phase until it ends: the stick plays it
+    const bool sling = SlingBot::Plays(world);
     switch (GameController::GameState()) {
       case GameState::Grid:
-        GridFrame(world);
+        if (sling)
+          sling_.BeforeFrame(world);
+        else
+          GridFrame(world);
         break;
       case GameState::Run:
       case GameState::Fight:

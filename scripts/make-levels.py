@@ -4,7 +4,7 @@
     python3 scripts/make-levels.py
 
 Levels 1 to 5 are drawn by hand; the rest come from LEVELS, one row per level:
-    (track, [features...], boss)
+    (track, [features...])
 where track is the distance from the start to the finish (the castle stands 11 m behind it) and a
 feature is one of
     ("wait", z, x, pattern, tier, count)   waiting units: pattern "row", "line" (a chain along the
@@ -13,7 +13,9 @@ feature is one of
                                             enemies replace the template's three
     ("ob", z, x, template)                  an obstacle or prop ("Obstacle Spikes", "Trampoline", ...)
     ("button", z, x, mover_z, mover_x)      a pressure plate that sets a moving prop going
-Boss levels (every fifth) meet the castle's boss alone instead of its defenders.
+The level list plays the slingshot levels at the places SLINGSHOT gives; every fifth entry of the
+list (by its place, slingshot levels counted) is a boss level, whose crowd meets the castle's boss
+alone instead of its defenders.
 Run it again after changing the table; the generated scenes are committed with it.
 """
 import json
@@ -28,6 +30,26 @@ PROJECT = ROOT / "assets" / "project.json"
 WAITING = {0: "WaitingUnit", 1: "TrackWaiting 1", 2: "TrackWaiting 2"}
 ENEMY = {0: "ZoneEnemy", 1: "TrackEnemy 1", 2: "TrackEnemy 2", 3: "TrackEnemy 3"}
 SIDE = 2.8  # obstacles at the edge of the track
+# the slingshot levels by their place in the level list (counted from 1)
+SLINGSHOT = {6: "Slingshot 1", 9: "Slingshot 2"}
+TRACK_LEVELS = 30
+
+
+def play_order():
+    names, n = [], 1
+    while n <= TRACK_LEVELS:
+        place = len(names) + 1
+        if place in SLINGSHOT:
+            names.append(SLINGSHOT[place])
+        else:
+            names.append(f"Level {n}")
+            n += 1
+    return names
+
+
+def is_boss(n):
+    """Level n's place in the list is a multiple of five."""
+    return (play_order().index(f"Level {n}") + 1) % 5 == 0
 
 S = "Obstacle Spikes"
 H = "Obstacle Hammer"
@@ -54,47 +76,47 @@ def button(z, x, mover_z, mover_x):
 
 
 # The curve: tracks grow longer, zones grow from 3 to 9 enemies and from tier 1 to tier 3, waiting
-# units come in larger groups of higher tiers, and obstacles thicken. Every fifth level is a boss level.
+# units come in larger groups of higher tiers, and obstacles thicken.
 LEVELS = {
     6: (70, [w(12, 0, "row", 0, 3), ob(18, SIDE, S), w(22, -1.5, "line", 0, 3), zone(34, 4, 1),
-             w(42, 1.4, "row", 1, 3), ob(50, 0, T), w(56, 0, "vee", 0, 4)], False),
+             w(42, 1.4, "row", 1, 3), ob(50, 0, T), w(56, 0, "vee", 0, 4)]),
     7: (80, [w(12, -1.4, "row", 0, 4), ob(20, -SIDE, B), w(24, 1.4, "line", 1, 3), zone(36, 4, 1),
-             w(44, 0, "block", 0, 4), ob(52, SIDE, SP), zone(60, 3, 2), w(66, -1.2, "row", 1, 3)], False),
+             w(44, 0, "block", 0, 4), ob(52, SIDE, SP), zone(60, 3, 2), w(66, -1.2, "row", 1, 3)]),
     8: (84, [w(12, 0, "vee", 0, 5), ob(20, SIDE, H), zone(30, 5, 1), w(38, -1.5, "line", 1, 4),
-             button(44, 0, 58, -3.0), w(50, 1.5, "row", 1, 3), zone(62, 4, 2), w(70, 0, "row", 0, 3)], False),
+             button(44, 0, 58, -3.0), w(50, 1.5, "row", 1, 3), zone(62, 4, 2), w(70, 0, "row", 0, 3)]),
     9: (88, [w(12, 1.4, "row", 0, 4), ob(18, -SIDE, S), w(24, -1.4, "block", 0, 4), zone(36, 5, 2),
-             ob(42, 0, T), w(48, 0, "line", 1, 4), ob(56, SIDE, TU), zone(64, 4, 2), w(72, -1.4, "row", 1, 3)], False),
+             ob(42, 0, T), w(48, 0, "line", 1, 4), ob(56, SIDE, TU), zone(64, 4, 2), w(72, -1.4, "row", 1, 3)]),
     10: (90, [w(12, 0, "block", 0, 4), w(20, -1.6, "row", 1, 3), ob(26, SIDE, B), zone(36, 5, 2),
-              w(44, 1.5, "vee", 1, 4), w(52, -1.5, "line", 0, 4), zone(64, 5, 2), w(72, 0, "row", 2, 3)], True),
+              w(44, 1.5, "vee", 1, 4), w(52, -1.5, "line", 0, 4), zone(64, 5, 2), w(72, 0, "row", 2, 3)]),
     11: (92, [w(12, -1.4, "line", 0, 4), ob(18, SIDE, H), w(24, 1.4, "row", 1, 4), zone(34, 5, 2),
               w(42, 0, "vee", 1, 5), ob(50, -SIDE, S), zone(58, 5, 2), w(66, 1.4, "row", 1, 3),
-              ob(74, 0, T), w(78, 0, "row", 0, 3)], False),
+              ob(74, 0, T), w(78, 0, "row", 0, 3)]),
     12: (96, [w(12, 0, "row", 1, 3), ob(18, -SIDE, SP), w(24, -1.5, "block", 0, 4), zone(34, 6, 2),
               button(40, 0, 54, 3.0), w(46, 1.5, "line", 1, 5), zone(60, 5, 2), w(68, -1.4, "vee", 1, 4),
-              zone(80, 3, 3)], False),
+              zone(80, 3, 3)]),
     13: (98, [w(12, 1.5, "vee", 0, 5), ob(20, -SIDE, B), w(26, -1.5, "row", 1, 4), zone(36, 6, 2),
               w(44, 0, "line", 1, 4), ob(50, SIDE, H), w(56, 1.4, "row", 2, 3), zone(66, 5, 2),
-              w(74, -1.4, "block", 1, 4), zone(84, 3, 3)], False),
+              w(74, -1.4, "block", 1, 4), zone(84, 3, 3)]),
     14: (100, [w(12, 0, "block", 1, 4), ob(18, SIDE, S), w(24, -1.4, "line", 0, 5), zone(34, 6, 2),
                ob(40, 0, T), w(46, 1.4, "vee", 1, 5), ob(54, -SIDE, TU), zone(62, 6, 2),
-               w(70, 0, "row", 2, 3), zone(84, 4, 3)], False),
+               w(70, 0, "row", 2, 3), zone(84, 4, 3)]),
     15: (100, [w(12, -1.4, "row", 1, 4), w(20, 1.4, "line", 1, 4), ob(26, -SIDE, H), zone(36, 6, 2),
-               w(44, 0, "block", 1, 4), w(52, -1.5, "vee", 1, 5), zone(64, 6, 3), w(74, 1.4, "row", 2, 4)], True),
+               w(44, 0, "block", 1, 4), w(52, -1.5, "vee", 1, 5), zone(64, 6, 3), w(74, 1.4, "row", 2, 4)]),
     16: (104, [w(12, 0, "vee", 1, 5), ob(20, SIDE, B), w(26, -1.5, "row", 1, 4), zone(36, 6, 3),
                ob(42, -SIDE, S), w(48, 1.5, "line", 1, 5), zone(60, 6, 3), w(68, 0, "block", 2, 4),
-               ob(76, SIDE, SP), zone(86, 4, 3)], False),
+               ob(76, SIDE, SP), zone(86, 4, 3)]),
     17: (106, [w(12, 1.4, "line", 1, 5), ob(18, -SIDE, H), w(24, -1.4, "block", 1, 4), zone(34, 7, 3),
                button(40, 0, 56, -3.0), w(46, 0, "vee", 1, 5), zone(60, 6, 3), w(68, 1.4, "row", 2, 4),
-               ob(74, 0, T), zone(88, 4, 3)], False),
+               ob(74, 0, T), zone(88, 4, 3)]),
     18: (108, [w(12, 0, "block", 1, 4), ob(18, SIDE, S), w(24, -1.5, "vee", 1, 5), zone(36, 7, 3),
                w(44, 1.5, "line", 2, 4), ob(52, -SIDE, B), zone(62, 6, 3), w(70, 0, "row", 2, 4),
-               ob(78, SIDE, TU), zone(90, 5, 3)], False),
+               ob(78, SIDE, TU), zone(90, 5, 3)]),
     19: (110, [w(12, -1.4, "vee", 1, 5), ob(20, SIDE, SP), w(26, 1.4, "block", 1, 4), zone(36, 6, 3),
                w(44, 0, "block", 2, 6), ob(50, -SIDE, S), zone(60, 6, 3), w(68, -1.4, "row", 2, 4),
-               ob(76, 0, T), w(80, 1.4, "row", 1, 3), zone(92, 5, 3)], False),
+               ob(76, 0, T), w(80, 1.4, "row", 1, 3), zone(92, 5, 3)]),
     20: (108, [w(12, 0, "block", 1, 4), w(20, -1.5, "vee", 1, 5), ob(26, SIDE, B), zone(36, 7, 3),
                w(44, 1.5, "line", 2, 5), w(52, -1.4, "row", 2, 4), zone(64, 7, 3), w(74, 0, "block", 2, 4),
-               zone(86, 4, 3)], True),
+               zone(86, 4, 3)]),
 }
 
 # levels 21 to 30 follow the same build with more of everything
@@ -104,13 +126,13 @@ for n in range(21, 31):
              w(24, -1.4 if n % 2 else 1.4, "vee", 2 if k > 4 else 1, 5), zone(36, 7 + (k > 5), 3),
              w(44, 1.4 if n % 2 else -1.4, "line", 2, 5), ob(50, 0, T),
              w(56, 0, "row", 2, 4), zone(66, 7 + k // 4, 3), ob(72, -SIDE if n % 2 else SIDE, [SP, TU][n % 2])]
-    if n % 5 != 0:
+    if not is_boss(n):
         feats += [button(76, 0, 90, 3.0 if n % 2 else -3.0), w(80, -1.4, "block", 2, 4), zone(92, 5 + k // 3, 3)]
         track = 112
     else:
         feats += [w(80, -1.4, "block", 2, 4), zone(90, 4, 3)]
         track = 108
-    LEVELS[n] = (track, feats, n % 5 == 0)
+    LEVELS[n] = (track, feats)
 
 
 def rounded(v):
@@ -199,10 +221,10 @@ def level_scene(n, track, features, boss):
 
 
 def main():
-    for n, (track, features, boss) in sorted(LEVELS.items()):
-        scene = level_scene(n, track, features, boss)
+    for n, (track, features) in sorted(LEVELS.items()):
+        scene = level_scene(n, track, features, is_boss(n))
         (SCENES / f"Level {n}.json").write_text(json.dumps(scene, indent=1) + "\n")
-    names = [f"Level {n}" for n in range(1, 31)]
+    names = play_order()
     text = SEQUENCE.read_text()
     match = re.search(r'"sceneNames": (\[[^\]]*\])', text)
     SEQUENCE.write_text(text[:match.start(1)] + json.dumps(names) + text[match.end(1):])

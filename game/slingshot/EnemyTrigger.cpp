@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/settings/SoundControll.h"
 #include "game/slingshot/EnemyStatusSystem.h"
 #include "game/slingshot/FordSystem.h"
 
@@ -19,4 +20,5 @@ void EnemyTrigger::OnTriggerEnter(engine::Collider& other) {
   if (EnemyStatusSystem::IsInitiated()) EnemyStatusSystem::Instance()->RemoveEnemy(_movementSystem.Get());
   Pelmora::Slingshot::SpawnAt(GetWorld(), soulVFX, GetTransform().Position());
   GetGameObject().SetActive(false);
+  Pelmora::SoundControll::PlaySound(SOUND_TYPE::DEATH);
 }

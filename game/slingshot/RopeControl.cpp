@@ -4,6 +4,7 @@
 
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
 #include "game/slingshot/RopeShootSystem.h"
 
 namespace Pelmora::Slingshot {
@@ -36,8 +37,24 @@ void RopeControl::RemoveObjectFromList(engine::Transform* objectTransform) {
   std::erase_if(targetTransform, [objectTransform](const auto& ref) { return ref.Get() == objectTransform; });
 }
 
-void RopeControl::Update() {
+bool RopeControl::PressPulls() {
   const engine::InputState& input = GetWorld().Input();
+  const long long frame = static_cast<long long>(GetWorld().GetTime().frameCount);
+  if (input.pointerDown && _pressFrame != frame) {
+    _pressFrame = frame;
+    const engine::GameObject* pressed = engine::EventSystem::Of(GetWorld()).PressedObject();
+    const engine::Joystick* stick = joystick.Get();
+    _pressPulls = !pressed;
+    for (const engine::Transform* t = pressed ? &pressed->GetTransform() : nullptr; t && !_pressPulls;
+         t = t->Parent())
+      _pressPulls = stick && &t->GetGameObject() == &stick->GetGameObject();
+  }
+  return _pressPulls;
+}
+
+void RopeControl::Update() {
+  engine::InputState input = GetWorld().Input();
+  if (!PressPulls()) input.pointerDown = input.pointerHeld = input.pointerUp = false;
   engine::Joystick* stick = joystick.Get();
   const float h = stick ? stick->Horizontal() : 0.0f;
   const float v = stick ? stick->Vertical() : 0.0f;

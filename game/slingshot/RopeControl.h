@@ -43,6 +43,10 @@ class RopeControl : public BehaviourSingleton<RopeControl> {
   // Where the indicator heads for stick values h and v, at height y.
   static engine::Vec3 IndicatorTarget(float h, float v, float y);
 
+  // Whether the finger's current (or last) press pulls the slingshot: true unless it went down on an
+  // interface control other than the joystick (a button beside the field neither pulls nor shoots).
+  bool PressPulls();
+
   void SetObjectToTransformList(engine::Transform* objectTransform);
   void RemoveObjectFromList(engine::Transform* objectTransform);
 
@@ -54,6 +58,8 @@ class RopeControl : public BehaviourSingleton<RopeControl> {
 
  private:
   void Pull(float h, float v, float dt);
+  long long _pressFrame = -1;
+  bool _pressPulls = true;
   void SpringBack();
 };
 

@@ -28,8 +28,9 @@ void RopeShootSystem::LoadCharacter() {
 
 void RopeShootSystem::Update() {
   const engine::InputState& input = GetWorld().Input();
-  if (input.pointerDown) GameHaptics::Light();
-  if (input.pointerUp && canShoot) {
+  const bool pulls = !RopeControl::IsInitiated() || RopeControl::Instance()->PressPulls();
+  if (input.pointerDown && pulls) GameHaptics::Light();
+  if (input.pointerUp && pulls && canShoot) {
     StartRoutine(CharacterShoot());
     GameHaptics::Medium();
   }
