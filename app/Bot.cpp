@@ -92,7 +92,7 @@ class PlayerBot final : public Bot {
     }
     GameController* level = GameController::Instance();
     if (level != level_.Get()) StartLevel(level);
-    if (ClickFrame(world)) return;
+    if (TapFrame(world)) return;
     if (AdShowing(world)) {
       input.SetPointer(input.pointerPosition, false);
       return;
@@ -153,8 +153,8 @@ class PlayerBot final : public Bot {
     level_ = level;
   }
 
-  // Continues a click in progress; true while it owns the pointer.
-  bool ClickFrame(engine::World& world) {
+  // Continues a tap in progress (pointer down, pointer up, a pause); true while it owns the pointer.
+  bool TapFrame(engine::World& world) {
     engine::InputState& input = world.Input();
     if (clickStep_ < 0) return false;
     if (clickStep_ == 0)
@@ -184,7 +184,7 @@ class PlayerBot final : public Bot {
     stillKey_.clear();
     // a finger held for the run is lifted by the click
     pressed_ = false;
-    ClickFrame(world);
+    TapFrame(world);
     return true;
   }
 

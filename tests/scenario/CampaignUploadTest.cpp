@@ -120,7 +120,8 @@ TEST(CampaignUpload, TheCollectorReceivesEveryLevelRecordOfACampaign) {
       EXPECT_LE(f["progress"].get<int>(), 99);
     }
     EXPECT_GE(f["time"].get<int>(), 0);
-    EXPECT_LE(f["time"].get<double>(), played[i]["game_seconds"].get<double>());
+    // the record is computed half a second after the level ends, in whole seconds since the run began
+    EXPECT_LE(f["time"].get<double>(), played[i]["game_seconds"].get<double>() + 0.5);
     EXPECT_EQ(f["level_type"], number % 5 == 0 ? "boss" : "normal");
     EXPECT_EQ(f["continue"], 0);
     if (result == "win") ++won;
