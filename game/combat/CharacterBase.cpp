@@ -13,6 +13,7 @@
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/CrowdRules.h"
 #include "game/combat/Weapon.h"
+#include "game/core/Economy.h"
 #include "game/core/GameHaptics.h"
 #include "game/core/LayersAndTagsUtility.h"
 #include "game/core/LevelPhase.h"
