@@ -6,7 +6,6 @@
 #include "engine/scene/AssetValidator.h"
 #include "engine/scene/GameObject.h"
 #include "game/combat/CharacterManager.h"
-#include "game/flow/GameController.h"
 #include "game/world/Castle.h"
 
 namespace game {
@@ -20,17 +19,13 @@ size_t Count(const std::vector<engine::GameObject*>& roots) {
   return n;
 }
 
-// A crowd level: the game controller starts it, the crowd manager runs and fights, and only breaking
-// the castle's door wins it. Without either of the last two every run ends in a time-out.
+// A crowd level (one with a crowd manager; the slingshot mode and the show-case scenes have none) is
+// won only by breaking the castle's door: without a castle every run ends in a time-out.
 void CheckCrowdLevel(const std::vector<engine::GameObject*>& roots, const std::string& file,
                      std::vector<engine::DataError>& errors) {
-  if (Count<GameController>(roots) == 0) return;
-  if (Count<Castle>(roots) == 0)
+  if (Count<CharacterManager>(roots) > 0 && Count<Castle>(roots) == 0)
     errors.push_back(
-        {file, "$", "a level with a GameController needs a Castle: the crowd could never win it"});
-  if (Count<CharacterManager>(roots) == 0)
-    errors.push_back(
-        {file, "$", "a level with a GameController needs a CharacterManager: no crowd would ever run"});
+        {file, "$", "a level with a CharacterManager needs a Castle: the crowd could never win it"});
 }
 
 }  // namespace

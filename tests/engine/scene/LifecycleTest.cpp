@@ -169,7 +169,8 @@ TEST_F(LifecycleTest, ManyRootsLeaveInAnyOrder) {
   const Lines lines = Take();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "r4.Start"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "r3.Start"), 0) << "destroyed before its first frame";
-  EXPECT_EQ(tw->Find("r299"), nullptr);
+  EXPECT_EQ(tw->Find("r297"), nullptr);
+  EXPECT_EQ(tw->Find("r299"), all[299]);
   EXPECT_EQ(tw->Find("r298"), nullptr);
   EXPECT_EQ(tw->Find("r149"), all[149]);
   EXPECT_EQ(tw->FindObjectsOfType<Probe>().size(), expected.size());

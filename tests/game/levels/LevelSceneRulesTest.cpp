@@ -17,9 +17,8 @@ TEST(LevelSceneRulesTest, ValidatorRefusesLevelsThatCannotBeFinished) {
     const char* message;  // empty: valid
   } cases[] = {
       {R"({"type": "GameController"}, {"type": "CharacterManager"})", "needs a Castle"},
-      {R"({"type": "GameController"}, {"type": "Castle"})", "needs a CharacterManager"},
       {R"({"type": "GameController"}, {"type": "CharacterManager"}, {"type": "Castle"})", ""},
-      {R"({"type": "CharacterManager"})", ""},
+      {R"({"type": "GameController"})", ""},  // not a crowd level (the slingshot mode)
   };
   test_support::TempDir dir;
   dir.Write("project.json", "{}");
