@@ -170,7 +170,7 @@ TEST(CameraConstantWidthTest, TheWholeDesignViewStaysOnEveryScreenShape) {
   };
   const float design = 60.0f,
               wide = CameraConstantWidth::CalcVerticalFov(
-                  CameraConstantWidth::CalcVerticalFov(design, 1280.0f / 720.0f), 1950.0f / 900.0f);
+                  CameraConstantWidth::CalcVerticalFov(design, 1280.0f / 720.0f), 900.0f / 1950.0f);
   const Case cases[] = {
       {{720, 1280}, design}, {{500, 500}, design}, {{1280, 720}, design}, {{900, 1950}, wide}};
   for (const Case& c : cases) {

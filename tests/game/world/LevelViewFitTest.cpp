@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
@@ -45,6 +47,10 @@ TEST_P(LevelViewFitTest, EveryGridCellIsInViewAboveTheShop) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LevelViewFitTest,
                          ::testing::Values(engine::Vec2{720, 1280}, engine::Vec2{500, 500},
-                                           engine::Vec2{1280, 720}, engine::Vec2{900, 1950}));
+                                           engine::Vec2{1280, 720}, engine::Vec2{900, 1950}),
+                         [](const ::testing::TestParamInfo<engine::Vec2>& info) {
+                           return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.y));
+                         });
 
 }  // namespace
