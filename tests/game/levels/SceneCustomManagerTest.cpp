@@ -107,17 +107,18 @@ TEST(SceneCustomManagerTest, ALevelOpenedOnItsOwnMovesOnByItsPlace) {
 TEST(SceneCustomManagerTest, TheStartUpSceneOpensTheFirstLevelNotYetWon) {
   engine::TestWorld tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1});
   tw->Settings().SetInt("FirstLevelComplited", 1);
-  // thirty level scenes: level 32 plays the second one again
-  tw->Settings().SetInt("LastComplitedLevel", 31);
+  // thirty-two entries in the level list (the slingshot levels among them): level 34 plays the second
+  // one again
+  tw->Settings().SetInt("LastComplitedLevel", 33);
   tw->Settings().SetInt("IsShowTerms", 1);
   ASSERT_TRUE(tw.LoadScene("Start"));
   tw.Frames(3);
   EXPECT_EQ(tw->Scenes().ActiveScene().Name(), "Level 2");
   EXPECT_TRUE(SceneCustomManager::IsInitiatedByLastLevelLoader());
-  EXPECT_EQ(SceneCustomManager::GetNumberOfCurrentLevelOnStart(), 32);
+  EXPECT_EQ(SceneCustomManager::GetNumberOfCurrentLevelOnStart(), 34);
   engine::GameObject* label = tw->Find("Level/Screens/TopBar/Level");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), "LEVEL 32");
+  EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), "LEVEL 34");
 
   GameController::Instance()->ClickStartRun();
   EXPECT_EQ(tw->Settings().GetInt("LevelPlayCount", 0), 1);

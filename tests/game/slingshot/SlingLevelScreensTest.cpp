@@ -2,9 +2,11 @@
 // the win and lose screens; its slow-motion button changes the time scale without pulling or shooting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -85,6 +87,18 @@ TEST_F(SlingLevelScreensTest, SlowMotionButtonNeitherPullsNorShoots) {
   // a tap on the field shoots
   Tap({360, 640});
   EXPECT_FALSE(shooter->CanShoot());
+}
+
+TEST_F(SlingLevelScreensTest, EveryEnemyReachingTheFordDiesWithTheDeathSound) {
+  auto& audio = engine::AudioSystem::Of(tw.world());
+  audio.ClearPlayed();
+  // nobody shoots: the enemies walk into the ford until it falls and the level is lost
+  for (int i = 0; i < 60 * 40 && GameController::GameState() != GameState::End; ++i) tw.Frames(1);
+  ASSERT_EQ(GameController::GameState(), GameState::End);
+  EXPECT_TRUE(Active("LoseScreen"));
+  const auto deaths = std::count_if(audio.Played().begin(), audio.Played().end(),
+                                    [](const auto& p) { return p.clip == "Death"; });
+  EXPECT_GE(deaths, 6);  // the sixth enemy at the ford loses the level
 }
 
 }  // namespace

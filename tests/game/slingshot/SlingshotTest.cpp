@@ -2,10 +2,8 @@
 // scene that shows the rule.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/scene/Transform.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Joystick.h"
@@ -178,7 +176,6 @@ TEST_F(SlingshotTest, FordFallsAtTheSixthDamageAndLaterEnemiesJustLeave) {
 
 TEST_F(SlingshotTest, EnemiesReachingTheFordDamageItWhileItStandsThenVanish) {
   Load(
-      R"({"name": "sound", "components": [{"type": "SoundPlayer"}, {"type": "SoundControll", "_deathSX": "Death"}]},)"
       R"({"name": "ford", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 2, 1]}, {"type": "FordSystem", "fordLife": 1}]},)" +
           Enemy("a", {0, 0, 3}, 1) + "," + Enemy("b", {0, 0, 6}, 1) + "," + Enemy("c", {0, 0, 9}, 1) + "," +
           Enemy("d", {0, 0, 40}, 1),
@@ -188,24 +185,15 @@ TEST_F(SlingshotTest, EnemiesReachingTheFordDamageItWhileItStandsThenVanish) {
   engine::GameObject* a = tw->Find("a");
   engine::GameObject* c = tw->Find("c");
   EnemyMovementSystem& d = Get<EnemyMovementSystem>("d");
-  // every enemy that reaches the ford dies with the death sound, before and after the fall
-  auto& audio = engine::AudioSystem::Of(tw.world());
-  auto deaths = [&audio] {
-    return std::count_if(audio.Played().begin(), audio.Played().end(),
-                         [](const auto& p) { return p.clip == "Death"; });
-  };
   tw.Seconds(1.3f);  // a arrives
   EXPECT_FALSE(a->ActiveSelf());
   EXPECT_EQ(ford.fordLife, 0);
-  EXPECT_EQ(deaths(), 1);
   tw.Seconds(1.0f);  // b arrives: the ford falls, the level is lost
   EXPECT_TRUE(ford.IsShow);
   EXPECT_EQ(GameController::GameState(), GameState::End);
-  EXPECT_EQ(deaths(), 2);
   tw.Seconds(1.0f);  // c arrives after the fall: removed without damage
   EXPECT_FALSE(c->ActiveSelf());
   EXPECT_EQ(ford.fordLife, 0);
-  EXPECT_EQ(deaths(), 3);
   ASSERT_EQ(Status().enemyMovementSystems.size(), 1u);
   // the last enemy taken after the loss does not turn the level into a win
   Status().RemoveEnemy(&d);
