@@ -34,6 +34,7 @@
 #include "game/levels/LoadLastScene.h"
 #include "game/levels/MiniSceneHelper.h"
 #include "game/levels/SceneCustomManager.h"
+#include "game/levels/SlingLevelStart.h"
 #include "game/slingshot/SlingshotTypes.h"
 #include "game/ui/UIManager.h"
 #include "game/world/BossHealthWidget.h"
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
   RegisterMonetizationTypes();
   RegisterLevelSceneRules();
   types.Register<SceneCustomManager>("SceneCustomManager");
+  types.Register<Pelmora::Slingshot::SlingLevelStart>("SlingLevelStart");
   types.Register<LastLevelLoader>("LastLevelLoader");
   types.Register<LevelProgressData>("LevelProgressData");
   types.Register<LoadLastScene>("LoadLastScene");

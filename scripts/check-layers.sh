@@ -4,7 +4,8 @@
 # game/core, the bottom of the game, includes nothing else of the game, and the folders of the level's
 # pieces (combat, grid, world, input, settings, slingshot) reach the level's controller in game/flow
 # only through the seams of game/core (LevelPhase, LevelEvents, GameHaptics), never by including it.
-# Of them only the shop widgets of grid may use the screens and the ad front.
+# Of them only the shop widgets of grid may use the screens and the ad front; any of them may reach the
+# world's outside services (game/monetization/GameServices.h), as the settings panel's links do.
 # Usage: scripts/check-layers.sh [SOURCE_DIR]; prints each offending line and exits 1 when there is one.
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -30,6 +31,6 @@ for folder in combat grid world input settings slingshot; do
 done
 for folder in combat world input settings slingshot; do
   report "game/$folder includes the screens, the level sequencing or the fronts" "game/$folder" \
-    '^\s*#\s*include\s*[<"]game/(ui|levels|monetization)/'
+    '^\s*#\s*include\s*[<"]game/(ui|levels|monetization)/' 'game/monetization/GameServices\.h'
 done
 exit $status

@@ -90,7 +90,8 @@ bool InputReplay::Read(std::istream& in, const std::string& sourceName, std::str
     if (!haveHeader) {
       const nlohmann::json h = nlohmann::json::parse(line, nullptr, false);
       if (h.is_discarded() || !h.is_object()) return fail(lineNo, "the first line must be the JSON header");
-      if (h.value("format", std::string()) != "mergecrowd-input")
+      const auto format = h.find("format");
+      if (format == h.end() || !format->is_string() || format->get<std::string>() != "mergecrowd-input")
         return fail(lineNo, "not an input recording (\"format\" must be \"mergecrowd-input\")");
       if (!h.contains("version") || !h["version"].is_number_integer() || h["version"].get<int>() != 1)
         return fail(lineNo, "unsupported \"version\" (this build reads version 1)");

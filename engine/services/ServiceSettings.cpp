@@ -125,7 +125,9 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& file, std::ve
     errors.push_back({fileName, "$", "expected an object of settings"});
     return settings;
   }
-  for (const auto& [key, value] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     const std::string path = "$." + key;
     const SettingInfo* info = nullptr;
     for (const auto& s : Table())

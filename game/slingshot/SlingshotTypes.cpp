@@ -10,7 +10,6 @@
 #include "game/slingshot/FordSystem.h"
 #include "game/slingshot/RopeControl.h"
 #include "game/slingshot/RopeShootSystem.h"
-#include "game/slingshot/SlingLevelStart.h"
 #include "game/slingshot/SlingUI.h"
 #include "game/slingshot/SlowmoToggler.h"
 
@@ -27,7 +26,6 @@ void RegisterSlingshotTypes() {
   types.Register<FordSystem>("FordSystem");
   types.Register<RopeControl>("RopeControl");
   types.Register<RopeShootSystem>("RopeShootSystem");
-  types.Register<SlingLevelStart>("SlingLevelStart");
   types.Register<SlingUI>("SlingUI");
   types.Register<SlowmoToggler>("SlowmoToggler");
   engine::UiActions::Get().Register<SlowmoToggler>("Slowmo", &SlowmoToggler::Slowmo);

@@ -118,6 +118,9 @@ TEST(InputRecordingTest, BadRecordingsNameFileAndLine) {
       {R"({"format":"other","version":1})"
        "\n",
        "rec.input:1: not an input recording"},
+      {R"({"format":0,"version":1})"
+       "\n",
+       "rec.input:1: not an input recording"},
       {header + "\n0.016 1 2 h\n0.016 1 x h\n", "rec.input:3: expected the pointer position"},
       {header + "\n# comment\n0.016 1 2 hz\n", "rec.input:3: unknown pointer flag 'z'"},
       {header + "\n0.016 1 2 - s 720\n", "rec.input:2: expected the screen size"},

@@ -1,4 +1,4 @@
-#include "game/slingshot/SlingLevelStart.h"
+#include "game/levels/SlingLevelStart.h"
 
 #include "game/core/TempSaveLoad.h"
 #include "game/levels/SceneCustomManager.h"
