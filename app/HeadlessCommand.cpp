@@ -4,8 +4,8 @@
 #include "app/Cli.h"
 #include "app/MainLoop.h"
 #include "app/ServicesSetup.h"
+#include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
-#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Project.h"
@@ -62,15 +62,15 @@ int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, 
   game::RegisterGameTypes();
   const std::filesystem::path profileDir =
       profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
-  const auto lock = engine::ProfileLock::Acquire(profileDir, &error);
-  auto settings = lock ? engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error) : nullptr;
-  if (!settings) {
+  engine::OwnedProfile owned;
+  if (!owned.Open(profileDir, &error)) {
     err << "run: " << error << "\n";
     return 1;
   }
+  engine::StoredSettings* settings = owned.settings.get();
   std::unique_ptr<engine::Services> services;  // outlives the world
   engine::World world(engine::WorldConfig{AssetsDir(), seedValue});
-  world.SetSettings(settings.get());
+  world.SetSettings(settings);
   services = StartServices(world, *settings, profileDir, engine::AdViewer::Watch, false);
   world.AddSystem<engine::SettingsCommitSystem>(*settings);
 

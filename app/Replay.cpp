@@ -13,6 +13,7 @@
 #include "app/Cli.h"
 #include "app/MainLoop.h"
 #include "app/ServicesSetup.h"
+#include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
@@ -423,13 +424,12 @@ std::optional<std::vector<nlohmann::ordered_json>> RecordHeadless(const SimOptio
   if (!bot) return fail(2, "unknown bot '" + options.bot + "'");
   if (options.scene.empty()) return fail(2, "no scene to record: name one with --scene");
   game::RegisterGameTypes();
-  std::unique_ptr<engine::StoredSettings> ownSettings;
+  engine::OwnedProfile profile;  // outlives the world
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
-    ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
-    if (!ownSettings) return fail(1, error);
-    settings = ownSettings.get();
+    if (!profile.Open(options.profileDir, &error)) return fail(1, error);
+    settings = profile.settings.get();
   }
   const std::filesystem::path assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
   const ReplayHeader header =

@@ -14,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/ServicesSetup.h"
 #include "app/Trace.h"
+#include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -109,15 +110,12 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
 
   game::RegisterGameTypes();
   // declared before the world, so that the world is gone before its store
-  std::unique_ptr<engine::ProfileLock> lock;
-  std::unique_ptr<engine::StoredSettings> ownSettings;
+  engine::OwnedProfile profile;
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
-    if (!(lock = engine::ProfileLock::Acquire(options.profileDir, &error))) return fail(1, error);
-    ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
-    if (!ownSettings) return fail(1, error);
-    settings = ownSettings.get();
+    if (!profile.Open(options.profileDir, &error)) return fail(1, error);
+    settings = profile.settings.get();
   }
 
   std::unique_ptr<engine::Services> services;  // outlives the world
@@ -188,13 +186,12 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
   if (!bot) return fail(2, "unknown bot '" + options.bot + "' (bots: " + BotList() + ")");
   if (levels < 1) return fail(2, "--levels takes a number of levels of 1 or more");
   game::RegisterGameTypes();
-  std::unique_ptr<engine::StoredSettings> ownSettings;
+  engine::OwnedProfile profile;  // outlives the world
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
-    ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
-    if (!ownSettings) return fail(1, error);
-    settings = ownSettings.get();
+    if (!profile.Open(options.profileDir, &error)) return fail(1, error);
+    settings = profile.settings.get();
   }
   CampaignResult campaign;
   std::unique_ptr<engine::Services> services;  // outlives the world

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/ProfileLock.h"
+#include "engine/platform/StoredSettings.h"
+
+namespace engine {
+
+// A profile folder opened by the one process that may write it: its lock, then its stored settings.
+// The store closes before the lock is let go.
+struct OwnedProfile {
+  std::unique_ptr<ProfileLock> lock;
+  std::unique_ptr<StoredSettings> settings;
+
+  // Locks profileDir and opens its stored settings; false, with the reason in *error, when another
+  // process owns the folder or the store cannot be opened.
+  bool Open(const std::filesystem::path& profileDir, std::string* error);
+};
+
+}  // namespace engine
