@@ -14,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/ServicesSetup.h"
 #include "engine/core/Log.h"
+#include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -160,17 +161,12 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   // a replay plays on a copy of its recorded profile: the player's profile is neither locked nor touched
-  std::unique_ptr<engine::ProfileLock> lock;
-  std::unique_ptr<engine::StoredSettings> ownSettings;
-  if (!playback) {
-    lock = engine::ProfileLock::Acquire(profileDir, &error);
-    if (lock) ownSettings = engine::StoredSettings::Open(engine::SettingsFile(profileDir), &error);
-    if (!ownSettings) {
-      err << "play: " << error << "\n";
-      return 1;
-    }
+  engine::OwnedProfile owned;
+  if (!playback && !owned.Open(profileDir, &error)) {
+    err << "play: " << error << "\n";
+    return 1;
   }
-  engine::StoredSettings* const settings = playback ? &playback->Settings() : ownSettings.get();
+  engine::StoredSettings* const settings = playback ? &playback->Settings() : owned.settings.get();
   const uint64_t seedBits =
       playback ? playback->File().header.seed
       : seed   ? seedValue
