@@ -43,12 +43,14 @@ struct EnumNames<ScreenMatchMode> {
 // On a 720x1280 screen the scale is 1 in every mode. Canvases draw in order of sort order (equal orders
 // in the order they were enabled); later ones are on top and take the pointer first.
 //
-// A Canvas whose parent is itself an interface element has no effect: the element is laid out as part
-// of the outer canvas.
+// A Canvas whose parent is itself an interface element is laid out as part of the outer canvas; with
+// overrideSorting it draws its subtree at its own sort order (a pop-up over every other canvas).
 class Canvas final : public Behaviour {
  public:
   int SortOrder() const { return sortOrder_; }
   void SetSortOrder(int order) { sortOrder_ = order; }
+  bool OverrideSorting() const { return overrideSorting_; }
+  void SetOverrideSorting(bool on) { overrideSorting_ = on; }
   CanvasScaleMode ScaleMode() const { return scaleMode_; }
   void SetScaleMode(CanvasScaleMode m) { scaleMode_ = m; }
   ScreenMatchMode MatchMode() const { return matchMode_; }
@@ -79,6 +81,7 @@ class Canvas final : public Behaviour {
   template <class F>
   static void Describe(F& f) {
     f.Field("sortOrder", &Canvas::sortOrder_);
+    f.Field("overrideSorting", &Canvas::overrideSorting_);
     f.Field("scaleMode", &Canvas::scaleMode_);
     f.Field("screenMatchMode", &Canvas::matchMode_);
     f.Field("matchWidthOrHeight", &Canvas::match_);
@@ -88,6 +91,7 @@ class Canvas final : public Behaviour {
 
  private:
   int sortOrder_ = 0;
+  bool overrideSorting_ = false;  // of a nested canvas
   CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
   ScreenMatchMode matchMode_ = ScreenMatchMode::MatchWidthOrHeight;
   float match_ = 0.5f;

@@ -59,6 +59,9 @@ void UiSystem::Layout() {
     if (t.LocalScale() != Vec3(scale)) t.SetLocalScale(Vec3(scale));
     Visit(go, Affine2::Scale(scale), {0.0f, 0.0f, size.x, size.y}, GroupState{}, canvas->SortOrder());
   }
+  // nested canvases that override the order move their elements among the root canvases'
+  std::stable_sort(elements_.begin(), elements_.end(),
+                   [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
   laidOut_ = true;
 }
 
@@ -66,6 +69,9 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
                      int sortOrder) {
   const auto& components = go.Components();
   for (const auto& c : components) {
+    if (auto* nested = dynamic_cast<Canvas*>(c.get()); nested && nested->IsAlive() && nested->Enabled() &&
+                                                       nested->OverrideSorting() && !nested->IsRootCanvas())
+      sortOrder = nested->SortOrder();
     auto* g = dynamic_cast<CanvasGroup*>(c.get());
     if (!g || !g->IsAlive() || !g->Enabled()) continue;
     if (g->IgnoreParentGroups()) state = {};

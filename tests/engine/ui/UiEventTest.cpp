@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiTestKit.h"
 
 using namespace engine;
@@ -78,6 +79,32 @@ TEST_F(UiEventTest, ClickReachesTheTopmostButtonOnly) {
   Tap(tw, {360, 640});
   EXPECT_EQ(other, 1);
   EXPECT_EQ(over, 2);
+}
+
+// A pop-up inside a low canvas stays over a higher one when its own nested canvas overrides the order.
+TEST_F(UiEventTest, ANestedCanvasThatOverridesTheOrderDrawsAndTakesThePointerAtItsOwnOrder) {
+  GameObject* screens = MakeCanvas(tw, 10, "screens");
+  RectTransform* popUp = MakeRect(screens, "popUp", {0, 0}, {400, 400});
+  int popUpClicks = 0, handClicks = 0;
+  Button* accept = MakeButton(&popUp->GetGameObject(), "accept", {0, 0}, {200, 80}, &popUpClicks);
+  GameObject* hands = MakeCanvas(tw, 25, "hands");
+  MakeButton(hands, "hand", {0, 0}, {300, 300}, &handClicks);
+  Canvas* nested = popUp->GetGameObject().AddComponent<Canvas>();
+  nested->SetSortOrder(30);
+
+  Tap(tw, {360, 640});
+  EXPECT_EQ(handClicks, 1) << "without the override the nested canvas is part of its outer one";
+  EXPECT_EQ(popUpClicks, 0);
+
+  nested->SetOverrideSorting(true);
+  Tap(tw, {360, 640});
+  EXPECT_EQ(popUpClicks, 1);
+  EXPECT_EQ(handClicks, 1);
+  UiSystem& ui = UiSystem::Of(tw.world());
+  ui.Layout();
+  const auto& drawn = ui.Elements();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().graphic, accept->GetGameObject().GetComponent<Image>()) << "drawn last, on top";
 }
 
 TEST_F(UiEventTest, ElementsThatAreNoRaycastTargetsLetThePointerThrough) {
