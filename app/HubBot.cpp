@@ -8,6 +8,7 @@
 #include "app/MainLoop.h"
 #include "app/Options.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -108,7 +109,9 @@ bool IsHubSim(const std::vector<std::string>& args) {
 int RunHubSim(const HubSimOptions& options, std::ostream& out, std::ostream& err) {
   game::RegisterGameTypes();
   std::string error;
-  auto settings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
+  const auto lock = engine::ProfileLock::Acquire(options.profileDir, &error);
+  auto settings =
+      lock ? engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error) : nullptr;
   if (!settings) {
     err << "sim: " << error << "\n";
     return 1;

@@ -14,6 +14,7 @@
 #include "app/MainLoop.h"
 #include "app/ServicesSetup.h"
 #include "engine/platform/Profile.h"
+#include "engine/platform/ProfileLock.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -423,10 +424,12 @@ std::optional<std::vector<nlohmann::ordered_json>> RecordHeadless(const SimOptio
   if (!bot) return fail(2, "unknown bot '" + options.bot + "'");
   if (options.scene.empty()) return fail(2, "no scene to record: name one with --scene");
   game::RegisterGameTypes();
+  std::unique_ptr<engine::ProfileLock> lock;
   std::unique_ptr<engine::StoredSettings> ownSettings;
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
+    if (!(lock = engine::ProfileLock::Acquire(options.profileDir, &error))) return fail(1, error);
     ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
     if (!ownSettings) return fail(1, error);
     settings = ownSettings.get();

@@ -188,10 +188,12 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
   if (!bot) return fail(2, "unknown bot '" + options.bot + "' (bots: " + BotList() + ")");
   if (levels < 1) return fail(2, "--levels takes a number of levels of 1 or more");
   game::RegisterGameTypes();
+  std::unique_ptr<engine::ProfileLock> lock;
   std::unique_ptr<engine::StoredSettings> ownSettings;
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
+    if (!(lock = engine::ProfileLock::Acquire(options.profileDir, &error))) return fail(1, error);
     ownSettings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
     if (!ownSettings) return fail(1, error);
     settings = ownSettings.get();
