@@ -7,6 +7,7 @@
 #include "app/Cli.h"
 #include "app/MainLoop.h"
 #include "app/Options.h"
+#include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
@@ -108,7 +109,8 @@ bool IsHubSim(const std::vector<std::string>& args) {
 int RunHubSim(const HubSimOptions& options, std::ostream& out, std::ostream& err) {
   game::RegisterGameTypes();
   std::string error;
-  auto settings = engine::StoredSettings::Open(engine::SettingsFile(options.profileDir), &error);
+  engine::OwnedProfile owned;
+  engine::StoredSettings* settings = owned.Open(options.profileDir, &error) ? owned.settings.get() : nullptr;
   if (!settings) {
     err << "sim: " << error << "\n";
     return 1;
@@ -118,7 +120,7 @@ int RunHubSim(const HubSimOptions& options, std::ostream& out, std::ostream& err
   {
     engine::World world(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
-    world.SetSettings(settings.get());
+    world.SetSettings(settings);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene("Hub")) {

@@ -28,7 +28,12 @@ void BM_DestroyRootsFirstToLast(benchmark::State& state) {
   }
   state.SetComplexityN(count);
 }
-BENCHMARK(BM_DestroyRootsFirstToLast)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DestroyRootsFirstToLast)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_UnloadSceneWithManyRoots(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
@@ -44,7 +49,12 @@ void BM_UnloadSceneWithManyRoots(benchmark::State& state) {
   }
   state.SetComplexityN(count);
 }
-BENCHMARK(BM_UnloadSceneWithManyRoots)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_UnloadSceneWithManyRoots)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_DelayedDestroysFallDue(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
@@ -58,7 +68,12 @@ void BM_DelayedDestroysFallDue(benchmark::State& state) {
   }
   state.SetComplexityN(count);
 }
-BENCHMARK(BM_DelayedDestroysFallDue)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DelayedDestroysFallDue)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/SimCommand.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/StoredSettings.h"
 
@@ -38,6 +39,9 @@ double FileKilobytes(const fs::path& file) {
 void BM_Soak(benchmark::State& state) {
   const int levels = static_cast<int>(state.range(0));
   const fs::path profile = fs::temp_directory_path() / ("mc-soak-" + std::to_string(getpid()));
+  // the game's information lines would bury the table; warnings and errors still show
+  const engine::LogLevel logLevel = engine::Log::MinLevel();
+  engine::Log::SetMinLevel(engine::LogLevel::Warning);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(profile);
@@ -59,6 +63,7 @@ void BM_Soak(benchmark::State& state) {
       const auto result = app::RunSim(options, &failure);
       if (!result) {
         state.SkipWithError(failure.message.c_str());
+        engine::Log::SetMinLevel(logLevel);
         return;
       }
       (result->result == "win" ? won : lost) += 1;
@@ -76,6 +81,7 @@ void BM_Soak(benchmark::State& state) {
     state.counters["levels_per_s"] = benchmark::Counter(levels, benchmark::Counter::kIsRate);
   }
   fs::remove_all(profile);
+  engine::Log::SetMinLevel(logLevel);
 }
 BENCHMARK(BM_Soak)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

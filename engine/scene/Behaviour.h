@@ -58,7 +58,8 @@ class Behaviour : public Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
-  size_t slot_ = 0;  // index in the world's behaviour list
+  size_t slot_ = 0;       // index in the world's behaviour list
+  size_t startSlot_ = 0;  // index in the world's list of pending starts while queued
 };
 
 }  // namespace engine

@@ -79,6 +79,7 @@ class GameObject final : public Object {
 
   World* world_;
   Scene* scene_ = nullptr;
+  size_t rootSlot_ = 0;  // its place in the world's root list while it is a root
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::string name_;

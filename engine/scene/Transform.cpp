@@ -152,7 +152,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_)
     parent_->children_.push_back(this);
   else
-    world.roots_.push_back(&go);
+    world.AttachToRoots(go);
 
   if (worldPositionStays) {
     if (parent_) {

@@ -126,7 +126,10 @@ class World {
   void DontDestroyOnLoad(GameObject& go);
 
   // Root objects in creation order (all scenes).
-  const std::vector<GameObject*>& Roots() const { return roots_; }
+  const std::vector<GameObject*>& Roots() const {
+    if (rootHoles_) CompactRoots();
+    return roots_;
+  }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
@@ -213,7 +216,9 @@ class World {
   void ForgetBehaviour(Behaviour& b);
   void RunActivationHooks(GameObject& go);
   bool AllAwake(const GameObject& go) const;
+  void AttachToRoots(GameObject& go);
   void DetachFromRoots(GameObject& go);
+  void CompactRoots() const;
   GameObject* CopyTree(const GameObject& original, Transform* parent, CopyContext& ctx);
   void CopyComponents(const GameObject& original, CopyContext& ctx);
 
@@ -231,7 +236,10 @@ class World {
   std::array<std::unique_ptr<WorldSystem>, kSystemPlaces> systemSlots_;  // by place
   std::vector<WorldSystem*> systems_;                                    // the filled slots in order
 
-  std::vector<GameObject*> roots_;      // owned: every root object
+  // Owned: every root object. A root that leaves a place other than the last leaves a hole (null) that
+  // the next compaction closes, so removing many roots stays linear; the list never ends in a hole.
+  mutable std::vector<GameObject*> roots_;
+  mutable size_t rootHoles_ = 0;
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
   std::vector<Behaviour*> pendingStarts_;
   struct PendingDestroy {

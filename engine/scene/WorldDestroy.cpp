@@ -144,7 +144,8 @@ void World::ForgetBehaviour(Behaviour& b) {
   behaviours_[b.slot_] = nullptr;
   behavioursDirty_ = true;
   if (b.startQueued_) {
-    std::replace(pendingStarts_.begin(), pendingStarts_.end(), &b, static_cast<Behaviour*>(nullptr));
+    if (b.startSlot_ < pendingStarts_.size() && pendingStarts_[b.startSlot_] == &b)
+      pendingStarts_[b.startSlot_] = nullptr;
     b.startQueued_ = false;
   }
 }

@@ -23,7 +23,7 @@ GameObject* World::CreateStagedObject(std::string name, Transform* parent) {
     parent->children_.push_back(go->transform_);
     go->scene_ = parent->GetGameObject().scene_;
   } else {
-    roots_.push_back(go);
+    AttachToRoots(*go);
     go->scene_ = scenes_ ? scenes_->SceneForNewObjects() : nullptr;
   }
   return go;
@@ -110,6 +110,7 @@ void World::OnEnableBehaviour(Behaviour& b) {
   b.OnEnable();
   if (!b.started_ && !b.startQueued_ && b.enabledCalled_) {
     b.startQueued_ = true;
+    b.startSlot_ = pendingStarts_.size();
     pendingStarts_.push_back(&b);
   }
 }
@@ -147,10 +148,36 @@ void World::NotifyLayerChanged(GameObject& go) {
   ForEachSystem([&](WorldSystem& s) { s.OnLayerChanged(go); });
 }
 
+void World::AttachToRoots(GameObject& go) {
+  go.rootSlot_ = roots_.size();
+  roots_.push_back(&go);
+}
+
 void World::DetachFromRoots(GameObject& go) {
-  // from the end: roots are mostly destroyed last first (worlds, scenes, validation)
-  auto it = std::find(roots_.rbegin(), roots_.rend(), &go);
-  if (it != roots_.rend()) roots_.erase(std::next(it).base());
+  const size_t slot = go.rootSlot_;
+  if (slot >= roots_.size() || roots_[slot] != &go) return;
+  if (slot + 1 < roots_.size()) {
+    roots_[slot] = nullptr;
+    // close the holes once they are half the list: each root then moves a bounded number of times
+    if (++rootHoles_ * 2 > roots_.size()) CompactRoots();
+    return;
+  }
+  roots_.pop_back();
+  while (!roots_.empty() && !roots_.back()) {
+    roots_.pop_back();
+    --rootHoles_;
+  }
+}
+
+void World::CompactRoots() const {
+  size_t kept = 0;
+  for (GameObject* g : roots_)
+    if (g) {
+      g->rootSlot_ = kept;
+      roots_[kept++] = g;
+    }
+  roots_.resize(kept);
+  rootHoles_ = 0;
 }
 
 void World::MoveToScene(GameObject& root, Scene* scene) {
@@ -275,7 +302,7 @@ GameObject* World::InstantiateTemplate(std::string_view templateName, Transform*
 
 void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
   std::vector<GameObject*> stack;
-  const auto roots = roots_;
+  const auto roots = Roots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
   while (!stack.empty()) {
     GameObject* g = stack.back();
@@ -312,7 +339,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
   const size_t slash = nameOrPath.find('/');
   if (slash != std::string_view::npos) {
     const std::string_view first = nameOrPath.substr(0, slash);
-    for (GameObject* r : roots_)
+    for (GameObject* r : Roots())
       if (r->activeInHierarchy_ && r->IsAlive() && r->name_ == first)
         if (Transform* t = r->transform_->Find(nameOrPath.substr(slash + 1)))
           if (t->GetGameObject().activeInHierarchy_) return &t->GetGameObject();

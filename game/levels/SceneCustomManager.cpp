@@ -6,6 +6,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
+#include "game/core/SaturatingInt.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/levels/LevelProgressData.h"
 #include "game/monetization/AnalyticsHelper.h"
@@ -59,9 +60,9 @@ void SceneCustomManager::LoadScene(const std::string& sceneName) {
 
 void SceneCustomManager::LoadNextLevel() {
   if (IsInitiatedByLastLevelLoader())
-    LoadScene(TempSaveLoad::LastComplitedLevel() + 1);
+    LoadScene(saturating::Add(TempSaveLoad::LastComplitedLevel(), 1));
   else
-    LoadScene(GetNumberOfCurrentLevelOnStart() + 1);
+    LoadScene(saturating::Add(GetNumberOfCurrentLevelOnStart(), 1));
 }
 
 void SceneCustomManager::Restart(float waitTime) {
@@ -76,7 +77,7 @@ void SceneCustomManager::Restart(float waitTime) {
 }
 
 int SceneCustomManager::GetNumberOfCurrentLevelOnStart() {
-  if (IsInitiatedByLastLevelLoader()) return TempSaveLoad::LastComplitedLevel() + 1;
+  if (IsInitiatedByLastLevelLoader()) return saturating::Add(TempSaveLoad::LastComplitedLevel(), 1);
   engine::World* world = CurrentWorld();
   return world ? GetLevelNumberOfLevel(world->Scenes().ActiveScene().Name()) : 1;
 }
@@ -105,7 +106,7 @@ LevelStartRecord SceneCustomManager::MakeStartRecord(const std::vector<std::stri
   r.level_number = index + 1;
   r.level_name = "level_" + LevelNameDigits(names[static_cast<size_t>(index)]);
   r.level_count = playCount;
-  r.level_loop = CeilDiv(lastComplitedLevel + 1, n);
+  r.level_loop = CeilDiv(saturating::Add(lastComplitedLevel, 1), n);
   r.level_random = false;
   r.level_type = r.level_number % 3 == 0 ? "boss" : "normal";
   r.game_mode = "default";
@@ -117,14 +118,15 @@ LevelFinishRecord SceneCustomManager::MakeFinishRecord(const std::vector<std::st
                                                        const std::string& result, bool restart, int playCount,
                                                        int lastComplitedLevel, int progress, int time) {
   const int n = static_cast<int>(names.size());
-  const int played = restart ? lastComplitedLevel : lastComplitedLevel - 1;
+  const int played = restart ? lastComplitedLevel : saturating::Add(lastComplitedLevel, -1);
   const int index = Mod(played, n);
   LevelFinishRecord r;
   r.level_number = index + 1;
   r.level_name = "level_" + LevelNameDigits(names[static_cast<size_t>(index)]);
   r.level_count = playCount;
   r.level_diff = "normal";
-  r.level_loop = restart ? CeilDiv(lastComplitedLevel + 1, n) : CeilDiv(lastComplitedLevel, n);
+  r.level_loop =
+      restart ? CeilDiv(saturating::Add(lastComplitedLevel, 1), n) : CeilDiv(lastComplitedLevel, n);
   r.result = result;
   r.progress = result == "win" ? 100 : progress;
   r.level_random = false;
@@ -136,7 +138,7 @@ LevelFinishRecord SceneCustomManager::MakeFinishRecord(const std::vector<std::st
 }
 
 void SceneCustomManager::SetMetricsStartLevelData(int levelNumber) {
-  const int count = TempSaveLoad::GetInt(KEY_LevelPlayCount, 0) + 1;
+  const int count = saturating::Add(TempSaveLoad::GetInt(KEY_LevelPlayCount, 0), 1);
   TempSaveLoad::SetInt(KEY_LevelPlayCount, count);
   engine::World* world = CurrentWorld();
   const std::vector<std::string> names = Names();

@@ -6,6 +6,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "game/combat/CharacterManager.h"
+#include "game/core/SaturatingInt.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
@@ -239,7 +240,7 @@ void UIManager::CheckBuyNewImposter() {
   engine::Ref<UIManager> self(this);
   GetWorld().Tweens().DelayedCall(0.3f, [self] {
     if (!self || self->GridFull()) return;
-    const int n = TempSaveLoad::LastComplitedLevel() + 1;
+    const int n = saturating::Add(TempSaveLoad::LastComplitedLevel(), 1);
     if (n % 3 != 0 || n == 6) return;
     self->DecideOffer(0.5f);
   });

@@ -176,5 +176,27 @@ TEST_F(PrefsCommandTest, SimRefusesATraceFileInsideTheProfile) {
   EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "the player's store is untouched";
 }
 
+// Every form of sim that plays on the player's profile waits its turn: a campaign, the hub loop and a
+// recorded game refuse a profile another process owns and change nothing in it.
+TEST_F(PrefsCommandTest, SimRefusesAProfileAnotherProcessOwns) {
+  ASSERT_EQ(Run({"set", "Gold", "150"}).code, 0);
+  const fs::path record = fs::temp_directory_path() / ("mc-owned-record-" + std::to_string(getpid()));
+  fs::remove(record);
+  auto lock = engine::ProfileLock::Acquire(profile_);
+  ASSERT_TRUE(lock);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--levels", "1"},
+                                               {"--scene", "Hub", "--levels", "1"},
+                                               {"--scene", "Level 1", "--record", record.string()}}) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"--profile", profile_.string()});
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimCommand(full, out, err), 1) << args[0] << " " << args[1];
+    EXPECT_NE(err.str().find("in use by another mergecrowd process"), std::string::npos) << err.str();
+  }
+  EXPECT_FALSE(fs::exists(record));
+  lock.reset();
+  EXPECT_EQ(Run({"list"}).out, "Gold\tint\t150\n") << "nothing was played on the profile";
+}
+
 }  // namespace
 }  // namespace app

@@ -180,6 +180,53 @@ TEST_F(LifecycleTest, ManyRootsLeaveInAnyOrder) {
   EXPECT_EQ(tw->Roots(), expected);
 }
 
+// Records, when it goes away, how many roots the world lists and whether each of them is still alive.
+class RootWatcher : public Behaviour {
+ public:
+  static inline std::vector<size_t> seen;
+  static inline bool sawGone = false;
+  void OnDestroy() override {
+    const auto& roots = GetWorld().Roots();
+    seen.push_back(roots.size());
+    for (GameObject* g : roots)
+      if (!g || (g != &GetGameObject() && !g->IsAlive())) sawGone = true;
+  }
+};
+
+// An unloaded scene's roots leave while the other scenes' roots, interleaved with them, keep their order;
+// each destroy hook sees only the roots that are still there.
+TEST_F(LifecycleTest, UnloadedSceneLeavesTheOthersInOrder) {
+  Json a = {{"objects", Json::array()}};
+  for (int i = 0; i < 40; ++i) a["objects"].push_back({{"name", "a" + std::to_string(i)}});
+  Scene* sceneA = tw->Scenes().LoadSceneFromJson(a, "A", LoadSceneMode::Single);
+  ASSERT_NE(sceneA, nullptr);
+  Scene* sceneB = tw->Scenes().LoadSceneFromJson({{"objects", Json::array()}}, "B", LoadSceneMode::Additive);
+  ASSERT_NE(sceneB, nullptr);
+  std::vector<GameObject*> expected;
+  for (int i = 0; i < 60; ++i) {
+    tw->Scenes().SetActiveScene(i % 2 ? *sceneB : *sceneA);
+    GameObject* g = tw->CreateObject("x" + std::to_string(i));
+    g->AddComponent<RootWatcher>();
+    if (i % 2) expected.push_back(g);
+  }
+  // a root of B that was a child for a while goes to the end of the list
+  expected[3]->GetTransform().SetParent(&expected[7]->GetTransform());
+  expected[3]->GetTransform().SetParent(nullptr);
+  expected.push_back(expected[3]);
+  expected.erase(expected.begin() + 3);
+  RootWatcher::seen.clear();
+  RootWatcher::sawGone = false;
+  ASSERT_NE(tw->Scenes().UnloadSceneAsync(*sceneA), nullptr);
+  EXPECT_EQ(tw->Roots(), expected);
+  std::vector<size_t> counts;
+  for (size_t i = 0; i < 30; ++i) counts.push_back(60 - i);  // the 40 plain roots of A went first
+  EXPECT_EQ(RootWatcher::seen, counts);
+  EXPECT_FALSE(RootWatcher::sawGone);
+  EXPECT_EQ(tw->Find("a5"), nullptr);
+  EXPECT_EQ(tw->Find("x59"), expected[28]);
+  RootWatcher::seen.clear();
+}
+
 TEST_F(LifecycleTest, DelayedDestroysFallDueInTheirOrder) {
   const float delays[] = {0.3f, 0.1f, 0.5f, 0.1f, 0.3f};
   for (int i = 0; i < 5; ++i) {

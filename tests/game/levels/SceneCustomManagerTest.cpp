@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,33 @@ TEST(SceneCustomManagerTest, TheStartUpSceneOpensTheFirstLevelNotYetWon) {
   EXPECT_EQ(r.level_name, "level_2");
   EXPECT_EQ(r.level_loop, 2);
   EXPECT_EQ(r.level_count, 1);
+}
+
+// Counters stored at the end of the int range stay there: the level number, its label and the records
+// neither wrap nor go back.
+TEST(SceneCustomManagerTest, CountersAtTheIntLimitStayThere) {
+  engine::TestWorld tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1});
+  tw->Settings().SetInt("FirstLevelComplited", 1);
+  tw->Settings().SetInt("LastComplitedLevel", INT_MAX);
+  tw->Settings().SetInt("LevelPlayCount", INT_MAX);
+  tw->Settings().SetInt("IsShowTerms", 1);
+  ASSERT_TRUE(tw.LoadScene("Start"));
+  tw.Frames(3);
+  EXPECT_EQ(SceneCustomManager::GetNumberOfCurrentLevelOnStart(), INT_MAX);
+  engine::GameObject* label = tw->Find("Level/Screens/TopBar/Level");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetComponent<engine::Text>()->GetText(), "LEVEL 2147483647");
+  GameController::Instance()->ClickStartRun();
+  EXPECT_EQ(tw->Settings().GetInt("LevelPlayCount", 0), INT_MAX);
+  tw.Seconds(0.6f);
+  ASSERT_EQ(AnalyticsHelper::StartRecords().size(), 1u);
+  EXPECT_GT(AnalyticsHelper::StartRecords()[0].level_loop, 0);
+  const LevelFinishRecord win =
+      SceneCustomManager::MakeFinishRecord(TenLevels(), "win", false, 1, INT_MIN, 0, 0);
+  EXPECT_GE(win.level_number, 1);
+  GameController::Instance()->NextLevel();
+  tw.Frames(2);
+  EXPECT_EQ(tw->Settings().GetInt("LastComplitedLevel", 0), INT_MAX);
 }
 
 }  // namespace
