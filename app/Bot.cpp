@@ -57,9 +57,10 @@ constexpr int kClickPauseFrames = 4;
 constexpr int kStillFrames = 2;
 
 // The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)
-// that takes input and is drawn at a usable size; nothing when there is none on screen.
-std::optional<Vec2> VisibleButton(engine::World& world, std::string_view name, std::string_view parent = {}) {
-  for (engine::Button* b : world.FindObjectsOfType<engine::Button>()) {
+// among `buttons` that takes input and is drawn at a usable size; nothing when there is none on screen.
+std::optional<Vec2> VisibleButton(const std::vector<engine::Button*>& buttons, std::string_view name,
+                                  std::string_view parent = {}) {
+  for (engine::Button* b : buttons) {
     engine::GameObject& go = b->GetGameObject();
     if (go.Name() != name || !b->IsInteractable()) continue;
     if (!parent.empty()) {
@@ -85,6 +86,7 @@ class PlayerBot final : public Bot {
   PlayerBot(bool merges, bool steers, bool shops = true) : merges_(merges), steers_(steers), shops_(shops) {}
 
   void BeforeFrame(engine::World& world) override {
+    buttonsWorld_ = nullptr;  // the buttons are searched afresh in every decision
     engine::InputState& input = world.Input();
     if (!GameController::IsInitiated()) {
       input.SetPointer(input.pointerPosition, false);
@@ -165,9 +167,19 @@ class PlayerBot final : public Bot {
     return true;
   }
 
+  // VisibleButton over the buttons on screen in this decision: the world is searched once a frame,
+  // however many buttons the bot looks for (nothing changes the world while the bot decides).
+  std::optional<Vec2> Visible(engine::World& world, std::string_view name, std::string_view parent = {}) {
+    if (buttonsWorld_ != &world) {
+      world.FindObjectsOfType<engine::Button>().swap(buttons_);
+      buttonsWorld_ = &world;
+    }
+    return VisibleButton(buttons_, name, parent);
+  }
+
   // Starts a click on the named button once it is on screen and holds still.
   bool Press(engine::World& world, std::string_view name, std::string_view parent = {}) {
-    const std::optional<Vec2> at = VisibleButton(world, name, parent);
+    const std::optional<Vec2> at = Visible(world, name, parent);
     if (!at) return false;
     const std::string key = std::string(parent) + "/" + std::string(name);
     if (key != stillKey_ || *at != stillAt_) {
@@ -233,7 +245,7 @@ class PlayerBot final : public Bot {
     const std::vector<Cell> cells = GridCells();
     const bool freeCell = std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.tier < 0; });
     if (freeCell && Press(world, "ShopBuy", "GridScreen")) return Bought();
-    if (!freeCell || !VisibleButton(world, "ShopBuy", "GridScreen")) {
+    if (!freeCell || !Visible(world, "ShopBuy", "GridScreen")) {
       if (Press(world, "ShopWeapon", "GridScreen")) return Bought();
       if (Press(world, "ShopGold", "GridScreen")) return Bought();
     }
@@ -376,6 +388,9 @@ class PlayerBot final : public Bot {
   int clickStep_ = -1;
   Vec2 clickAt_{0.0f};
   std::string stillKey_;
+  // the buttons on screen this frame (Visible)
+  std::vector<engine::Button*> buttons_;
+  const engine::World* buttonsWorld_ = nullptr;
   Vec2 stillAt_{0.0f};
   int stillFrames_ = 0;
   int purchases_ = 0;
