@@ -12,6 +12,7 @@
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Type.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -55,6 +56,28 @@ Vec2 ScreenOf(const engine::Camera& camera, const Vec3& point) {
 constexpr int kClickPauseFrames = 4;
 // Frames a button's rectangle must keep still (a pop-up still growing) before the bot presses it.
 constexpr int kStillFrames = 2;
+
+// The live buttons of the active objects, in the order World::FindObjectsOfType gives them. Buttons are
+// made from data, so a component's registered type tells a button apart from everything else without a
+// dynamic_cast of every component on screen (a component of an unregistered type is cast as usual).
+void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
+  out.clear();
+  const engine::TypeInfo* buttonType = engine::TypeRegistry::Get().Of<engine::Button>();
+  world.ForEachObject(
+      [&](engine::GameObject& go) {
+        if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
+        for (const auto& c : go.Components()) {
+          if (!c->IsAlive()) continue;
+          const engine::TypeInfo* type = c->Type();
+          if (type && buttonType) {
+            if (type == buttonType) out.push_back(static_cast<engine::Button*>(c.get()));
+          } else if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
+            out.push_back(b);
+          }
+        }
+      },
+      false);
+}
 
 // The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)
 // among `buttons` that takes input and is drawn at a usable size; nothing when there is none on screen.
@@ -171,7 +194,7 @@ class PlayerBot final : public Bot {
   // however many buttons the bot looks for (nothing changes the world while the bot decides).
   std::optional<Vec2> Visible(engine::World& world, std::string_view name, std::string_view parent = {}) {
     if (buttonsWorld_ != &world) {
-      world.FindObjectsOfType<engine::Button>().swap(buttons_);
+      ButtonsOnScreen(world, buttons_);
       buttonsWorld_ = &world;
     }
     return VisibleButton(buttons_, name, parent);
