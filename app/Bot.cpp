@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
@@ -57,23 +59,23 @@ constexpr int kClickPauseFrames = 4;
 // Frames a button's rectangle must keep still (a pop-up still growing) before the bot presses it.
 constexpr int kStillFrames = 2;
 
-// The live buttons of the active objects, in the order World::FindObjectsOfType gives them. Buttons are
-// made from data, so a component's registered type tells a button apart from everything else without a
-// dynamic_cast of every component on screen (a component of an unregistered type is cast as usual).
+// The live buttons of the active objects, in the order World::FindObjectsOfType gives them, without a
+// dynamic_cast of every component on screen: a component's registered type tells a button apart (a
+// component of an unregistered type by its C++ type; no class derives from Button).
 void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
+  static_assert(std::is_final_v<engine::Button>);
   out.clear();
   const engine::TypeInfo* buttonType = engine::TypeRegistry::Get().Of<engine::Button>();
   world.ForEachObject(
       [&](engine::GameObject& go) {
         if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
         for (const auto& c : go.Components()) {
-          if (!c->IsAlive()) continue;
-          const engine::TypeInfo* type = c->Type();
-          if (type && buttonType) {
-            if (type == buttonType) out.push_back(static_cast<engine::Button*>(c.get()));
-          } else if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
-            out.push_back(b);
-          }
+          const engine::Component& component = *c;
+          if (!component.IsAlive()) continue;
+          const engine::TypeInfo* type = component.Type();
+          const bool button =
+              type && buttonType ? type == buttonType : typeid(component) == typeid(engine::Button);
+          if (button) out.push_back(static_cast<engine::Button*>(c.get()));
         }
       },
       false);
