@@ -9,9 +9,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Type.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -56,10 +59,33 @@ constexpr int kClickPauseFrames = 4;
 // Frames a button's rectangle must keep still (a pop-up still growing) before the bot presses it.
 constexpr int kStillFrames = 2;
 
+// The live buttons of the active objects, in the order World::FindObjectsOfType gives them, without a
+// dynamic_cast of every component on screen: a component's registered type tells a button apart (a
+// component of an unregistered type by its C++ type; no class derives from Button).
+void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
+  static_assert(std::is_final_v<engine::Button>);
+  out.clear();
+  const engine::TypeInfo* buttonType = engine::TypeRegistry::Get().Of<engine::Button>();
+  world.ForEachObject(
+      [&](engine::GameObject& go) {
+        if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
+        for (const auto& c : go.Components()) {
+          const engine::Component& component = *c;
+          if (!component.IsAlive()) continue;
+          const engine::TypeInfo* type = component.Type();
+          const bool button =
+              type && buttonType ? type == buttonType : typeid(component) == typeid(engine::Button);
+          if (button) out.push_back(static_cast<engine::Button*>(c.get()));
+        }
+      },
+      false);
+}
+
 // The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)
-// that takes input and is drawn at a usable size; nothing when there is none on screen.
-std::optional<Vec2> VisibleButton(engine::World& world, std::string_view name, std::string_view parent = {}) {
-  for (engine::Button* b : world.FindObjectsOfType<engine::Button>()) {
+// among `buttons` that takes input and is drawn at a usable size; nothing when there is none on screen.
+std::optional<Vec2> VisibleButton(const std::vector<engine::Button*>& buttons, std::string_view name,
+                                  std::string_view parent = {}) {
+  for (engine::Button* b : buttons) {
     engine::GameObject& go = b->GetGameObject();
     if (go.Name() != name || !b->IsInteractable()) continue;
     if (!parent.empty()) {
@@ -85,6 +111,7 @@ class PlayerBot final : public Bot {
   PlayerBot(bool merges, bool steers, bool shops = true) : merges_(merges), steers_(steers), shops_(shops) {}
 
   void BeforeFrame(engine::World& world) override {
+    buttonsWorld_ = nullptr;  // the buttons are searched afresh in every decision
     engine::InputState& input = world.Input();
     if (!GameController::IsInitiated()) {
       input.SetPointer(input.pointerPosition, false);
@@ -165,9 +192,19 @@ class PlayerBot final : public Bot {
     return true;
   }
 
+  // VisibleButton over the buttons on screen in this decision: the world is searched once a frame,
+  // however many buttons the bot looks for (nothing changes the world while the bot decides).
+  std::optional<Vec2> Visible(engine::World& world, std::string_view name, std::string_view parent = {}) {
+    if (buttonsWorld_ != &world) {
+      ButtonsOnScreen(world, buttons_);
+      buttonsWorld_ = &world;
+    }
+    return VisibleButton(buttons_, name, parent);
+  }
+
   // Starts a click on the named button once it is on screen and holds still.
   bool Press(engine::World& world, std::string_view name, std::string_view parent = {}) {
-    const std::optional<Vec2> at = VisibleButton(world, name, parent);
+    const std::optional<Vec2> at = Visible(world, name, parent);
     if (!at) return false;
     const std::string key = std::string(parent) + "/" + std::string(name);
     if (key != stillKey_ || *at != stillAt_) {
@@ -233,7 +270,7 @@ class PlayerBot final : public Bot {
     const std::vector<Cell> cells = GridCells();
     const bool freeCell = std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.tier < 0; });
     if (freeCell && Press(world, "ShopBuy", "GridScreen")) return Bought();
-    if (!freeCell || !VisibleButton(world, "ShopBuy", "GridScreen")) {
+    if (!freeCell || !Visible(world, "ShopBuy", "GridScreen")) {
       if (Press(world, "ShopWeapon", "GridScreen")) return Bought();
       if (Press(world, "ShopGold", "GridScreen")) return Bought();
     }
@@ -376,6 +413,9 @@ class PlayerBot final : public Bot {
   int clickStep_ = -1;
   Vec2 clickAt_{0.0f};
   std::string stillKey_;
+  // the buttons on screen this frame (Visible)
+  std::vector<engine::Button*> buttons_;
+  const engine::World* buttonsWorld_ = nullptr;
   Vec2 stillAt_{0.0f};
   int stillFrames_ = 0;
   int purchases_ = 0;

@@ -3,7 +3,14 @@
 // bodies. BM_PhysicsStepRatio steps both side by side and reports ours / plain as "ratio".
 #include <benchmark/benchmark.h>
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <BulletSoftBody/btSoftBody.h>
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
 
 #include <chrono>
 #include <cmath>
@@ -199,46 +206,161 @@ BENCHMARK(BM_PhysicsStepRatio)
     ->Unit(benchmark::kMicrosecond);
 
 // A slingshot level's physics step: the band (a rope of 13 points through the pulled pocket) and
-// `range` capsules, half of them walkers and half enemies walking towards each other on a field.
+// `count` capsules, half of them walkers and half enemies walking towards each other on a field.
+Vec3 SlingUnitStart(int i) {
+  const bool enemy = i % 2 == 1;
+  return {(i / 2 % 10 - 5) * 1.5f, 0, enemy ? 30.0f + i / 20 : 8.0f + i / 20};
+}
+float PocketZ(int frame) {
+  return -1.5f * std::abs(std::sin(frame * 0.05f));
+}
+
+class EngineSlingshot {
+ public:
+  explicit EngineSlingshot(int count) {
+    GameObject* floor = world_.CreateObject("floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 20});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 60});
+    const Vec3 at[3] = {{-1, 1.3f, 0}, {0, 1.3f, 0}, {1, 1.3f, 0}};
+    for (int i = 0; i < 3; ++i) {
+      ends_[i] = &world_.CreateObject("post")->GetTransform();
+      ends_[i]->SetPosition(at[i]);
+    }
+    auto* rope = world_.CreateObject("band")->AddComponent<Rope>();
+    rope->attachments = {ends_[0], ends_[1], ends_[2]};
+    rope->segments = 6;
+    rope->Rebuild();
+    for (int i = 0; i < count; ++i) {
+      GameObject* unit = world_.CreateObject(i % 2 ? "enemy" : "walker");
+      unit->GetTransform().SetPosition(SlingUnitStart(i));
+      auto* capsule = unit->AddComponent<CapsuleCollider>();
+      capsule->SetRadius(kRadius);
+      capsule->SetHeight(kHeight);
+      capsule->SetCenter({0, kHeight * 0.5f, 0});
+      auto* rb = unit->AddComponent<Rigidbody>();
+      rb->SetFreezeRotation(true);
+      bodies_.push_back(rb);
+    }
+  }
+  void Step() {
+    ends_[1]->SetPosition({0, 1.3f, PocketZ(frame_++)});
+    for (size_t i = 0; i < bodies_.size(); ++i)
+      bodies_[i]->SetVelocity({0, bodies_[i]->Velocity().y, i % 2 ? -2.0f : 2.0f});
+    world_.Step(kStep);
+  }
+
+ private:
+  World world_;
+  Transform* ends_[3] = {};
+  std::vector<Rigidbody*> bodies_;
+  int frame_ = 0;
+};
+
+// The same in plain Bullet: the capsules in a rigid world, the band a rope of 13 nodes pinned at both
+// ends and the pocket in a soft-body world of its own, the pocket's node moved by velocity.
+class PlainSlingshot {
+ public:
+  explicit PlainSlingshot(int count) : world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    world_.setGravity(btVector3(0, -9.81f, 0));
+    floorShape_ = std::make_unique<btBoxShape>(btVector3(20, 0.5f, 30));
+    floor_ = std::make_unique<btCollisionObject>();
+    floor_->setCollisionShape(floorShape_.get());
+    floor_->getWorldTransform().setOrigin(btVector3(0, -0.5f, 20));
+    floor_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    world_.addCollisionObject(floor_.get(), btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    unitShape_ = std::make_unique<btCapsuleShape>(kRadius, kHeight - 2 * kRadius);
+    btVector3 inertia;
+    unitShape_->calculateLocalInertia(1, inertia);
+    for (int i = 0; i < count; ++i) {
+      const Vec3 p = SlingUnitStart(i);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, unitShape_.get(), inertia);
+      info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y + kHeight * 0.5f, p.z));
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setAngularFactor(0);
+      world_.addRigidBody(body.get());
+      units_.push_back(std::move(body));
+    }
+    softWorld_.setGravity(btVector3(0, -9.81f, 0));
+    info_.m_broadphase = &softBroadphase_;
+    info_.m_dispatcher = &softDispatcher_;
+    info_.m_gravity = softWorld_.getGravity();
+    info_.air_density = 0;
+    info_.m_sparsesdf.Initialize();
+    band_ = btSoftBodyHelpers::CreateRope(info_, btVector3(-1, 1.3f, 0), btVector3(1, 1.3f, 0), 11, 0);
+    for (int i = 0; i < band_->m_nodes.size(); ++i) band_->setMass(i, 0.05f);
+    band_->setMass(0, 0);
+    band_->setMass(6, 0);
+    band_->setMass(12, 0);
+    band_->m_cfg.collisions = 0;
+    band_->updateConstants();
+    softWorld_.addSoftBody(band_);
+  }
+  ~PlainSlingshot() {
+    softWorld_.removeSoftBody(band_);
+    delete band_;
+    for (auto& b : units_) world_.removeRigidBody(b.get());
+    world_.removeCollisionObject(floor_.get());
+  }
+  void Step() {
+    btSoftBody::Node& pocket = band_->m_nodes[6];
+    pocket.m_v = (btVector3(0, 1.3f, PocketZ(frame_++)) - pocket.m_x) / kStep;
+    for (size_t i = 0; i < units_.size(); ++i) {
+      btRigidBody& b = *units_[i];
+      b.setLinearVelocity(btVector3(0, b.getLinearVelocity().y(), i % 2 ? -2.0f : 2.0f));
+      b.activate();
+    }
+    world_.stepSimulation(kStep, 0, kStep);
+    softWorld_.stepSimulation(kStep, 0);
+  }
+
+ private:
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  btSoftBodyRigidBodyCollisionConfiguration softConfig_;
+  btCollisionDispatcher softDispatcher_{&softConfig_};
+  btDbvtBroadphase softBroadphase_;
+  btSequentialImpulseConstraintSolver softSolver_;
+  btSoftRigidDynamicsWorld softWorld_{&softDispatcher_, &softBroadphase_, &softSolver_, &softConfig_};
+  btSoftBodyWorldInfo info_;
+  btSoftBody* band_ = nullptr;
+  std::unique_ptr<btCollisionShape> floorShape_, unitShape_;
+  std::unique_ptr<btCollisionObject> floor_;
+  std::vector<std::unique_ptr<btRigidBody>> units_;
+  int frame_ = 0;
+};
+
 void BM_PhysicsStepSlingshot(benchmark::State& state) {
-  World world;
-  GameObject* floor = world.CreateObject("floor");
-  floor->GetTransform().SetPosition({0, -0.5f, 20});
-  floor->AddComponent<BoxCollider>()->SetSize({40, 1, 60});
-  Transform* ends[3];
-  const Vec3 at[3] = {{-1, 1.3f, 0}, {0, 1.3f, 0}, {1, 1.3f, 0}};
-  for (int i = 0; i < 3; ++i) {
-    ends[i] = &world.CreateObject("post")->GetTransform();
-    ends[i]->SetPosition(at[i]);
-  }
-  auto* rope = world.CreateObject("band")->AddComponent<Rope>();
-  rope->attachments = {ends[0], ends[1], ends[2]};
-  rope->segments = 6;
-  rope->Rebuild();
-  const int count = static_cast<int>(state.range(0));
-  std::vector<Rigidbody*> bodies;
-  for (int i = 0; i < count; ++i) {
-    const bool enemy = i % 2 == 1;
-    GameObject* unit = world.CreateObject(enemy ? "enemy" : "walker");
-    unit->GetTransform().SetPosition({(i / 2 % 10 - 5) * 1.5f, 0, enemy ? 30.0f + i / 20 : 8.0f + i / 20});
-    auto* capsule = unit->AddComponent<CapsuleCollider>();
-    capsule->SetRadius(kRadius);
-    capsule->SetHeight(kHeight);
-    capsule->SetCenter({0, kHeight * 0.5f, 0});
-    auto* rb = unit->AddComponent<Rigidbody>();
-    rb->SetFreezeRotation(true);
-    bodies.push_back(rb);
-  }
-  int frame = 0;
-  for (auto _ : state) {
-    ends[1]->SetPosition({0, 1.3f, -1.5f * std::abs(std::sin(frame * 0.05f))});
-    for (size_t i = 0; i < bodies.size(); ++i)
-      bodies[i]->SetVelocity({0, bodies[i]->Velocity().y, i % 2 ? -2.0f : 2.0f});
-    world.Step(kStep);
-    ++frame;
-  }
+  EngineSlingshot scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) scene.Step();
 }
 BENCHMARK(BM_PhysicsStepSlingshot)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The slingshot scene through the engine (a whole frame: the band follows its ends) over plain Bullet's
+// step of the same bodies and band, timed apart in one loop: "ratio" is ours / plain.
+void BM_PhysicsStepSlingshotRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  EngineSlingshot ours(static_cast<int>(state.range(0)));
+  PlainSlingshot plain(static_cast<int>(state.range(0)));
+  double oursTotal = 0, plainTotal = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    ours.Step();
+    const auto t1 = Clock::now();
+    plain.Step();
+    const auto t2 = Clock::now();
+    const double a = std::chrono::duration<double>(t1 - t0).count();
+    oursTotal += a;
+    plainTotal += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(a);
+  }
+  state.counters["plain_us"] = plainTotal / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
+}
+BENCHMARK(BM_PhysicsStepSlingshotRatio)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,8 +2,18 @@
 // new player's single unit, and the longest level with a two-unit grid), and what one frame with one
 // physics step of the run costs with 50, 200 and 1,000 running units; and every level of the campaign with
 // the ratio to the goal of 500 game seconds per wall second ("ratio_to_500x", above 1 meets it).
+// BM_SimProcess runs `mergecrowd sim --scene "Level 1"` as a whole process (start-up and loading
+// included); BM_RunStepRatio sets a frame of the run beside plain Bullet stepping the same bodies.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -164,6 +174,125 @@ void BM_RunStep(benchmark::State& state) {
   state.counters["running"] = crowd.Running();
 }
 BENCHMARK(BM_RunStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same number of capsules as RunningCrowd's units, in rows of seven on a floor, run at the units'
+// speed by setting their velocity every step: what Bullet alone spends on the bodies of the run.
+class PlainRun {
+ public:
+  PlainRun(int count, float step) : step_(step), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    world_.setGravity(btVector3(0, -9.81f, 0));
+    floorShape_ = std::make_unique<btBoxShape>(btVector3(5, 0.5f, 100000));
+    floor_ = std::make_unique<btCollisionObject>();
+    floor_->setCollisionShape(floorShape_.get());
+    floor_->getWorldTransform().setOrigin(btVector3(0, -0.5f, 0));
+    floor_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    world_.addCollisionObject(floor_.get(), btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    unitShape_ = std::make_unique<btCapsuleShape>(0.3f, 1.2f);
+    btVector3 inertia;
+    unitShape_->calculateLocalInertia(1, inertia);
+    for (int i = 0; i < count; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, unitShape_.get(), inertia);
+      info.m_startWorldTransform.setOrigin(
+          btVector3(-2.1f + 0.7f * static_cast<float>(i % 7), 0.9f, 2.0f + 0.7f * static_cast<float>(i / 7)));
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setAngularFactor(0);
+      world_.addRigidBody(body.get());
+      units_.push_back(std::move(body));
+    }
+  }
+  ~PlainRun() {
+    for (auto& b : units_) world_.removeRigidBody(b.get());
+    world_.removeCollisionObject(floor_.get());
+  }
+  void Step() {
+    for (auto& b : units_) {
+      b->setLinearVelocity(btVector3(0, b->getLinearVelocity().y(), 5.0f));
+      b->activate();
+    }
+    world_.stepSimulation(step_, 0, step_);
+  }
+
+ private:
+  float step_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  std::unique_ptr<btCollisionShape> floorShape_, unitShape_;
+  std::unique_ptr<btCollisionObject> floor_;
+  std::vector<std::unique_ptr<btRigidBody>> units_;
+};
+
+// A frame of the run (game logic, one physics step) over plain Bullet's step of the same bodies, timed
+// apart in one loop: "ratio" is ours / plain (the goal is at most 1.3); the iteration time is ours.
+void BM_RunStepRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  game::RegisterGameTypes();
+  const int count = static_cast<int>(state.range(0));
+  RunningCrowd crowd(count);
+  if (!crowd.Ok()) {
+    state.SkipWithError("the crowd could not be built");
+    return;
+  }
+  PlainRun plain(count, 1.0f / 50.0f);
+  for (int i = 0; i < 60; ++i) plain.Step();
+  double oursTotal = 0, plainTotal = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    crowd.Frame();
+    const auto t1 = Clock::now();
+    plain.Step();
+    const auto t2 = Clock::now();
+    const double a = std::chrono::duration<double>(t1 - t0).count();
+    oursTotal += a;
+    plainTotal += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(a);
+  }
+  state.counters["running"] = crowd.Running();
+  state.counters["plain_us"] = plainTotal / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
+}
+BENCHMARK(BM_RunStepRatio)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// `mergecrowd sim --scene "Level 1"` as a player starts it: one whole process on a new profile, start-up,
+// loading and the level. Game seconds are read from the JSON line it prints.
+void BM_SimProcess(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::filesystem::path profile =
+      std::filesystem::temp_directory_path() / ("mc-simbench-" + std::to_string(getpid()));
+  const std::string command = std::string("'") + MC_BINARY_PATH + "' sim --scene 'Level 1' --profile '" +
+                              profile.string() + "' 2>/dev/null";
+  double gameSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(profile);
+    const auto t0 = Clock::now();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+      state.SkipWithError("the simulator could not be started");
+      return;
+    }
+    std::string output;
+    std::array<char, 4096> buffer;
+    while (const size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const size_t at = output.find("\"game_seconds\":");
+    if (status != 0 || at == std::string::npos) {
+      state.SkipWithError("the simulator failed");
+      break;
+    }
+    gameSeconds += std::strtod(output.c_str() + at + 15, nullptr);
+    wallSeconds += wall;
+    state.SetIterationTime(wall);
+  }
+  std::filesystem::remove_all(profile);
+  if (wallSeconds <= 0) return;
+  state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+  state.counters["ratio_to_500x"] = gameSeconds / wallSeconds / 500.0;
+}
+BENCHMARK(BM_SimProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
