@@ -10,6 +10,8 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec3 aEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
@@ -17,7 +19,11 @@ uniform vec3 uToLight;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPosition;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
+  vColor = aColor;
+  vEmission = aEmission;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   // the cofactor matrix is the inverse transpose times the determinant: right for any scale
@@ -40,8 +46,8 @@ const char* const kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPosition;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform bool uLit;
 uniform bool uTextured;
 uniform bool uTransparent;
@@ -64,7 +70,7 @@ float Lightness() {
 }
 
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uTextured) base *= texture(uTexture, vUv);
   vec3 rgb = base.rgb;
   if (uLit) {
@@ -74,7 +80,7 @@ void main() {
     if (uShadows && diffuse > 0.0) diffuse *= Lightness();
     rgb = base.rgb * (uAmbient + uLightColor * diffuse);
   }
-  rgb += uEmission;
+  rgb += vEmission;
   fragColor = vec4(rgb, uTransparent ? base.a : 1.0);
 }
 )";

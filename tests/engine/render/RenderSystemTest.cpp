@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/render/Camera.h"
@@ -107,6 +108,29 @@ TEST_F(RenderSystemTest, OnlyWhatTheMainCameraSeesIsDrawnAndTransparentComesLast
   EXPECT_EQ(f.meshBatches[0].instanceCount, 2u);
   EXPECT_EQ(f.meshBatches[1].material->name, "Glass") << "transparent draws go far to near";
   EXPECT_EQ(f.meshBatches[2].material->name, "Smoke");
+}
+
+TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersion) {
+  GameObject* cam = tw->CreateObject("cam");
+  cam->SetTag("MainCamera");
+  auto* camera = cam->AddComponent<Camera>();
+  const Mesh* capsule = Primitives::Get(PrimitiveShape::Capsule).get();
+  const Mesh* box = Primitives::Get(PrimitiveShape::Box).get();
+  Unit({0, 0, 10}, blue);                       // near
+  Unit({0, 0, 30}, red);                        // far
+  Unit({0, 0, 30}, blue, PrimitiveShape::Box);  // far, but a box has no far version
+  const auto meshesDrawn = [&] {
+    tw.Frames(1);
+    std::map<const Mesh*, uint32_t> drawn;
+    for (const MeshBatch& b : rs().LastFrame().meshBatches) drawn[b.mesh] += b.instanceCount;
+    return drawn;
+  };
+  EXPECT_EQ(meshesDrawn(), (std::map<const Mesh*, uint32_t>{{capsule, 2}, {box, 1}})) << "off by default";
+  camera->SetLodDistance(20);
+  EXPECT_EQ(meshesDrawn(),
+            (std::map<const Mesh*, uint32_t>{{capsule, 1}, {capsule->far.get(), 1}, {box, 1}}));
+  camera->SetLodDistance(40);
+  EXPECT_EQ(meshesDrawn(), (std::map<const Mesh*, uint32_t>{{capsule, 2}, {box, 1}}));
 }
 
 TEST_F(RenderSystemTest, LightParticlesLinesAndCollectorsReachTheRenderer) {
