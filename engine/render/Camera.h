@@ -64,8 +64,9 @@ class Camera final : public Behaviour {
   // Layers drawn: bit n = layer n.
   uint32_t CullingMask() const { return cullingMask_; }
   void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
-  // Meshes farther than this from the camera (metres, to their bounds' centre) draw with their far
-  // version (Mesh::far) when they have one; 0: always the full mesh.
+  // Where meshes switch to their far version (Mesh::far) when they have one: the distance from the
+  // camera (metres, to the bounds' centre) for an object 1 m across (its bounds' diagonal); larger
+  // objects switch farther and smaller ones nearer, in proportion. 0: always the full mesh.
   float LodDistance() const { return lodDistance_; }
   void SetLodDistance(float metres) { lodDistance_ = metres; }
 

@@ -21,10 +21,10 @@ class ParticleSystem;
 //
 // Mesh renderers are grouped by (mesh, submesh, material, shadow flags) into instanced batches with
 // their world matrices side by side, so a thousand units of one look are one draw call. Renderers
-// outside the camera's view box or culling mask are left out; beyond the camera's lodDistance a mesh
-// with a far version (Mesh::far) is drawn with that. Particle systems, line renderers and the
-// first enabled Light follow. Collectors (AddCollector) append further draws; the interface canvas
-// adds its UiDraw list that way.
+// outside the camera's view box or culling mask are left out; beyond the camera's lodDistance (times
+// the object's size) a mesh with a far version (Mesh::far) is drawn with that. Particle systems, line
+// renderers and the first enabled Light follow. Collectors (AddCollector) append further draws; the interface
+// canvas adds its UiDraw list that way.
 class RenderSystem final : public WorldSystem {
  public:
   static constexpr SystemOrder kOrder = SystemOrder::Render;
