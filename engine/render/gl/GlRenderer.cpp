@@ -104,6 +104,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   api_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(2 * sizeof(float)));
   api_.EnableVertexAttribArray(2);
   api_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(4 * sizeof(float)));
+  api_.EnableVertexAttribArray(3);
+  api_.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(8 * sizeof(float)));
   api_.BindVertexArray(0);
 
   // the shadow map (a 1x1 stand-in when shadows are off keeps the sampler bound to a depth texture)
@@ -137,7 +139,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   particleProgram_.Use();
   api_.Uniform1i(particleProgram_.Uniform("uTexture"), 0);
   uiProgram_.Use();
-  api_.Uniform1i(uiProgram_.Uniform("uTexture"), 0);
+  for (int i = 0; i < kUiTextureSlots; ++i)
+    api_.Uniform1i(uiProgram_.Uniform(("uTextures[" + std::to_string(i) + "]").c_str()), i);
   api_.UseProgram(0);
 
   if (const GLenum e = api_.GetError(); e != GL_NO_ERROR) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -73,12 +74,15 @@ class GlRenderer final : public IRenderer {
     GLuint vao = 0, vertices = 0, indices = 0;
     int64_t lastUsed = 0;
   };
+  static constexpr int kUiTextureSlots = 8;  // textures one interface draw call covers
   struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
+    float slot;  // which of its batch's textures
   };
   struct UiBatch {
-    GLuint texture = 0;
+    std::array<GLuint, kUiTextureSlots> textures{};
+    int textureCount = 0;
     bool clip = false;
     Vec2 clipMin{0.0f}, clipMax{0.0f};
     uint32_t first = 0, count = 0;

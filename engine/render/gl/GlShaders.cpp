@@ -159,12 +159,15 @@ const char* const kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vSlot = int(aSlot + 0.5);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -172,10 +175,21 @@ void main() {
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+flat in int vSlot;
+// a draw call covers up to eight textures; each vertex names its own (sampler arrays take constant
+// indices only)
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
+vec4 Texel() {
+  if (vSlot < 4) {
+    if (vSlot < 2) return vSlot == 0 ? texture(uTextures[0], vUv) : texture(uTextures[1], vUv);
+    return vSlot == 2 ? texture(uTextures[2], vUv) : texture(uTextures[3], vUv);
+  }
+  if (vSlot < 6) return vSlot == 4 ? texture(uTextures[4], vUv) : texture(uTextures[5], vUv);
+  return vSlot == 6 ? texture(uTextures[6], vUv) : texture(uTextures[7], vUv);
+}
 void main() {
-  fragColor = texture(uTexture, vUv) * vColor;
+  fragColor = Texel() * vColor;
 }
 )";
 
