@@ -231,7 +231,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   using Clock = std::chrono::steady_clock;
   if (bench) {
     std::vector<double> frameMs;
-    std::vector<int64_t> drawCalls, shadowDraws, triangles;
+    std::vector<int64_t> drawCalls, shadowDraws, meshDraws, uiDraws, triangles;
     double firstFrameMs = 0;
     Clock::time_point firstFrameAt;
     const auto begin = Clock::now();
@@ -251,6 +251,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       const engine::gl::FrameStats& s = host->Renderer().LastStats();
       drawCalls.push_back(s.drawCalls);
       shadowDraws.push_back(s.shadowDrawCalls);
+      meshDraws.push_back(s.meshDrawCalls);
+      uiDraws.push_back(s.uiDrawCalls);
       triangles.push_back(s.triangles);
       if (std::chrono::duration<double>(now - begin).count() >= benchSeconds) break;
     }
@@ -271,6 +273,8 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     j["draw_calls"] = quantile(drawCalls, 0.5);
     j["triangles"] = quantile(triangles, 0.5);
     j["shadow_draw_calls"] = quantile(shadowDraws, 0.5);
+    j["mesh_draw_calls"] = quantile(meshDraws, 0.5);
+    j["ui_draw_calls"] = quantile(uiDraws, 0.5);
     j["first_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
     // the same clock in every process of the machine: a benchmark that started this one subtracts
     // its own start from it

@@ -83,6 +83,7 @@ void Camera::FillView(CameraView& out) const {
   out.position = GetTransform().Position();
   out.clear = clearColor_;
   out.cullingMask = cullingMask_;
+  out.lodDistance = lodDistance_;
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

@@ -64,6 +64,11 @@ class Camera final : public Behaviour {
   // Layers drawn: bit n = layer n.
   uint32_t CullingMask() const { return cullingMask_; }
   void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
+  // Where meshes switch to their far version (Mesh::far) when they have one: the distance from the
+  // camera (metres, to the bounds' centre) for an object 1 m across (its bounds' diagonal); larger
+  // objects switch farther and smaller ones nearer, in proportion. 0: always the full mesh.
+  float LodDistance() const { return lodDistance_; }
+  void SetLodDistance(float metres) { lodDistance_ = metres; }
 
   // Width / height of the screen.
   float Aspect() const;
@@ -96,6 +101,7 @@ class Camera final : public Behaviour {
     f.Field("clearFlags", &Camera::clearFlags_);
     f.Field("backgroundColor", &Camera::clearColor_);
     f.Field("cullingMask", &Camera::cullingMask_);
+    f.Field("lodDistance", &Camera::lodDistance_);
   }
 
   void OnEnable() override;
@@ -115,6 +121,7 @@ class Camera final : public Behaviour {
   CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
   Color clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
   uint32_t cullingMask_ = 0xFFFFFFFFu;
+  float lodDistance_ = 0.0f;
   World* registeredIn_ = nullptr;
 };
 

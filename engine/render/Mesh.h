@@ -38,6 +38,9 @@ struct Mesh {
   std::vector<Submesh> submeshes;  // at least one after Finish
   Bounds bounds;
   uint64_t id = 0;  // unique per finished mesh: a key for the renderer's uploaded buffers
+  // A lower-poly version with the same submeshes, drawn instead beyond the camera's lodDistance;
+  // null: this mesh at every distance.
+  std::shared_ptr<const Mesh> far;
 
   size_t VertexCount() const { return positions.size(); }
   size_t TriangleCount() const { return indices.size() / 3; }

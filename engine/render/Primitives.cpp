@@ -11,9 +11,13 @@ namespace {
 constexpr int kSegments = 16;
 // Rings of a half sphere from its pole to the equator.
 constexpr int kHemisphereSteps = 4;
+// The far versions of the round shapes.
+constexpr int kFarSegments = 8;
+constexpr int kFarHemisphereSteps = 2;
 
 struct Builder {
   Mesh& m;
+  int segments = kSegments;
   uint32_t Vertex(const Vec3& p, const Vec3& n, const Vec2& uv) {
     m.positions.push_back(p);
     m.normals.push_back(n);
@@ -44,7 +48,7 @@ struct Builder {
         Triangle(at(s, t), at(s + 1, t + 1), at(s, t + 1));
       }
   }
-  // A grid around y: rows of rings (bottom to top), each ring kSegments + 1 vertices (the seam is
+  // A grid around y: rows of rings (bottom to top), each ring segments + 1 vertices (the seam is
   // doubled for the uvs). Going round by increasing angle is "right" seen from outside.
   struct Ring {
     float radius, y;
@@ -52,10 +56,10 @@ struct Builder {
   };
   void Lathe(const std::vector<Ring>& rings, float vMin, float vMax) {
     const uint32_t base = static_cast<uint32_t>(m.positions.size());
-    const int cols = kSegments + 1;
+    const int cols = segments + 1;
     for (const Ring& r : rings)
-      for (int j = 0; j <= kSegments; ++j) {
-        const float u = static_cast<float>(j) / kSegments;
+      for (int j = 0; j <= segments; ++j) {
+        const float u = static_cast<float>(j) / segments;
         const float a = u * 2.0f * kPi;
         const float c = std::cos(a), s = std::sin(a);
         const Vec3 n(r.normalAt0.x * c, r.normalAt0.y, r.normalAt0.x * s);
@@ -63,7 +67,7 @@ struct Builder {
       }
     const auto at = [&](size_t i, int j) { return base + static_cast<uint32_t>(i * cols + j); };
     for (size_t i = 0; i + 1 < rings.size(); ++i)
-      for (int j = 0; j < kSegments; ++j) {
+      for (int j = 0; j < segments; ++j) {
         if (rings[i].radius > 0) Triangle(at(i, j), at(i, j + 1), at(i + 1, j + 1));
         if (rings[i + 1].radius > 0) Triangle(at(i, j), at(i + 1, j + 1), at(i + 1, j));
       }
@@ -72,12 +76,12 @@ struct Builder {
   void Disc(float radius, float y, bool up) {
     const Vec3 n(0, up ? 1.0f : -1.0f, 0);
     const uint32_t center = Vertex({0, y, 0}, n, {0.5f, 0.5f});
-    for (int j = 0; j <= kSegments; ++j) {
-      const float a = static_cast<float>(j) / kSegments * 2.0f * kPi;
+    for (int j = 0; j <= segments; ++j) {
+      const float a = static_cast<float>(j) / segments * 2.0f * kPi;
       const float c = std::cos(a), s = std::sin(a);
       Vertex({radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * (up ? s : -s)});
     }
-    for (int j = 0; j < kSegments; ++j) {
+    for (int j = 0; j < segments; ++j) {
       const uint32_t a = center + 1 + static_cast<uint32_t>(j), b = a + 1;
       if (up)
         Triangle(center, a, b);
@@ -101,9 +105,10 @@ void HemisphereRings(std::vector<Builder::Ring>& out, float r, float cy, int ste
 
 }  // namespace
 
-Mesh Primitives::Build(PrimitiveShape shape) {
+Mesh Primitives::Build(PrimitiveShape shape, bool far) {
   Mesh m;
-  Builder b{m};
+  Builder b{m, far ? kFarSegments : kSegments};
+  const int steps = far ? kFarHemisphereSteps : kHemisphereSteps;
   const Vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
   switch (shape) {
     case PrimitiveShape::Box:
@@ -116,16 +121,16 @@ Mesh Primitives::Build(PrimitiveShape shape) {
       break;
     case PrimitiveShape::Sphere: {
       std::vector<Builder::Ring> rings;
-      HemisphereRings(rings, 0.5f, 0, kHemisphereSteps, true);
+      HemisphereRings(rings, 0.5f, 0, steps, true);
       rings.pop_back();  // the equator once
-      HemisphereRings(rings, 0.5f, 0, kHemisphereSteps, false);
+      HemisphereRings(rings, 0.5f, 0, steps, false);
       b.Lathe(rings, -0.5f, 0.5f);
       break;
     }
     case PrimitiveShape::Capsule: {
       std::vector<Builder::Ring> rings;
-      HemisphereRings(rings, 0.5f, -0.5f, kHemisphereSteps, true);
-      HemisphereRings(rings, 0.5f, 0.5f, kHemisphereSteps, false);
+      HemisphereRings(rings, 0.5f, -0.5f, steps, true);
+      HemisphereRings(rings, 0.5f, 0.5f, steps, false);
       b.Lathe(rings, -1.0f, 1.0f);
       break;
     }
@@ -149,6 +154,7 @@ Mesh Primitives::Build(PrimitiveShape shape) {
       break;
   }
   m.name = EnumNames<PrimitiveShape>::names[static_cast<size_t>(shape)];
+  if (far) m.name += " far";
   m.Finish();
   return m;
 }
@@ -156,11 +162,20 @@ Mesh Primitives::Build(PrimitiveShape shape) {
 const std::shared_ptr<const Mesh>& Primitives::Get(PrimitiveShape shape) {
   static const std::array<std::shared_ptr<const Mesh>, 7> meshes = [] {
     std::array<std::shared_ptr<const Mesh>, 7> all;
-    for (size_t i = 0; i < all.size(); ++i)
-      all[i] = std::make_shared<const Mesh>(Build(static_cast<PrimitiveShape>(i)));
+    for (size_t i = 0; i < all.size(); ++i) {
+      const auto shape = static_cast<PrimitiveShape>(i);
+      auto mesh = std::make_shared<Mesh>(Build(shape));
+      if (HasFarVersion(shape)) mesh->far = std::make_shared<const Mesh>(Build(shape, true));
+      all[i] = std::move(mesh);
+    }
     return all;
   }();
   return meshes[static_cast<size_t>(shape)];
+}
+
+bool Primitives::HasFarVersion(PrimitiveShape shape) {
+  return shape == PrimitiveShape::Sphere || shape == PrimitiveShape::Capsule ||
+         shape == PrimitiveShape::Cylinder || shape == PrimitiveShape::Cone;
 }
 
 std::optional<PrimitiveShape> Primitives::Parse(std::string_view name) {

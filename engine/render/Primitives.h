@@ -19,6 +19,9 @@ namespace engine {
 //   cone      height 1 (base at y -0.5, apex at y 0.5), base radius 0.5, closed base
 //   plane     10 x 10 in xz at y 0, facing +y, 10 x 10 cells
 //   quad      1 x 1 in xy at z 0, facing -z: the front is what a camera looking along +z sees
+// The round shapes (sphere, capsule, cylinder, cone) carry a far version (Mesh::far) with 8 segments and
+// half the rings (a quarter of the triangles of a sphere or capsule, half of a cylinder or cone), drawn
+// beyond the camera's lodDistance.
 // Uvs are unmirrored when seen from the front (u to the right, v up); the plane's v runs along +z,
 // sphere, capsule, cylinder and cone wrap u once around y.
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
@@ -38,8 +41,9 @@ class Primitives {
   static std::optional<PrimitiveShape> Parse(std::string_view name);
   // "box, sphere, ..." for messages.
   static std::string NameList();
-  // A fresh copy of a shape's geometry (finished).
-  static Mesh Build(PrimitiveShape shape);
+  // A fresh copy of a shape's geometry (finished); far: the lower-poly version.
+  static Mesh Build(PrimitiveShape shape, bool far = false);
+  static bool HasFarVersion(PrimitiveShape shape);
 };
 
 }  // namespace engine

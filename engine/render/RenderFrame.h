@@ -19,6 +19,7 @@ struct CameraView {
   Vec3 position{0.0f};    // world position (transparent draws sort by distance to it)
   Color clear{0.19f, 0.30f, 0.47f, 1.0f};
   uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn: bit n = layer n
+  float lodDistance = 0.0f;            // see Camera::LodDistance; 0: never the far versions
 };
 
 struct DirectionalLightView {

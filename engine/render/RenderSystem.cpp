@@ -170,28 +170,36 @@ const RenderFrame& RenderSystem::Collect(World& world) {
     frame_.ambient = l.ambient;
   }
 
-  CollectMeshes(has ? &planes : nullptr, mask, view.position);
+  CollectMeshes(has ? &planes : nullptr, mask, view.position, has ? view.lodDistance : 0.0f);
   CollectParticles(mask);
   CollectLines(mask);
   for (size_t i = 0; i < collectors_.size(); ++i) collectors_[i].second(world, frame_);
   return frame_;
 }
 
-void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye) {
+void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye,
+                                 float lodDistance) {
   items_.clear();
+  const float lodSquared = lodDistance > 0 ? lodDistance * lodDistance : -1.0f;
   for (size_t ri = 0; ri < meshes_.size(); ++ri) {
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;
     const Bounds bounds = r.WorldBounds();
     if (planes && Outside(*planes, bounds)) continue;
+    const Vec3 d = bounds.Center() - eye;
+    const float distanceSquared = glm::dot(d, d);
+    // the switch distance grows with the object's size: what decides is how big it looks
+    const Vec3 size = bounds.Size();
+    if (lodSquared > 0 && distanceSquared > lodSquared * glm::dot(size, size) && mesh->far &&
+        !mesh->far->indices.empty() && mesh->far->submeshes.size() == mesh->submeshes.size())
+      mesh = mesh->far.get();
     const size_t slots = std::min(std::max<size_t>(r.materials.size(), 1), mesh->submeshes.size());
     for (size_t s = 0; s < slots; ++s) {
       const Material* material =
           s < r.materials.size() ? OrDefault(r.materials[s]) : Material::Default().get();
-      const Vec3 d = bounds.Center() - eye;
       items_.push_back({mesh, material, static_cast<uint32_t>(s), static_cast<uint32_t>(ri),
-                        material->transparent ? glm::dot(d, d) : 0.0f, material->transparent, r.castShadows,
+                        material->transparent ? distanceSquared : 0.0f, material->transparent, r.castShadows,
                         r.receiveShadows});
     }
   }
@@ -205,9 +213,12 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far to near
     if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
     if (a.submesh != b.submesh) return a.submesh < b.submesh;
-    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+    // materials that differ only in colour go side by side (a renderer may draw them in one call)
     if (a.castShadows != b.castShadows) return a.castShadows;
     if (a.receiveShadows != b.receiveShadows) return a.receiveShadows;
+    if (a.material->lit != b.material->lit) return a.material->lit;
+    if (a.material->texture != b.material->texture) return a.material->texture < b.material->texture;
+    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
     return a.renderer < b.renderer;
   });
   for (size_t i = 0; i < items_.size(); ++i) {

@@ -21,9 +21,10 @@ class ParticleSystem;
 //
 // Mesh renderers are grouped by (mesh, submesh, material, shadow flags) into instanced batches with
 // their world matrices side by side, so a thousand units of one look are one draw call. Renderers
-// outside the camera's view box or culling mask are left out. Particle systems, line renderers and the
-// first enabled Light follow. Collectors (AddCollector) append further draws; the interface canvas
-// adds its UiDraw list that way.
+// outside the camera's view box or culling mask are left out; beyond the camera's lodDistance (times
+// the object's size) a mesh with a far version (Mesh::far) is drawn with that. Particle systems, line
+// renderers and the first enabled Light follow. Collectors (AddCollector) append further draws; the interface
+// canvas adds its UiDraw list that way.
 class RenderSystem final : public WorldSystem {
  public:
   static constexpr SystemOrder kOrder = SystemOrder::Render;
@@ -96,7 +97,7 @@ class RenderSystem final : public WorldSystem {
   void Join(std::vector<T*>& list, T& c);
   template <class T>
   static void Leave(std::vector<T*>& list, T& c);
-  void CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye);
+  void CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye, float lodDistance);
   void CollectParticles(uint32_t mask);
   void CollectLines(uint32_t mask);
 

@@ -76,6 +76,10 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
     EXPECT_EQ(j.value("shadow_map", -1), c.shadowMap) << c.prefs;
     // 200 units of five looks: many batches, but at least a unit's worth of triangles per unit
     EXPECT_GT(j.value("draw_calls", 0), 0);
+    // plain colours travel with the instances and the interface binds several textures per draw: the
+    // crowd, the level and the screens cost a handful of draw calls
+    EXPECT_LE(j.value("draw_calls", 100), 20);
+    EXPECT_LE(j.value("mesh_draw_calls", 100), 10);
     EXPECT_GT(j.value("triangles", 0), 200 * 500);
     // depth needs no material: one shadow draw per shape at most, whatever the colours
     EXPECT_GT(j.value("shadow_draw_calls", 0), 0);

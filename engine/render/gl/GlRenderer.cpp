@@ -18,6 +18,8 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 3;  // 3..6: the columns of the world matrix
 constexpr size_t kInstanceStride = sizeof(Mat4);
+constexpr GLuint kLookAttribute = 7;  // 7: colour, 8: emission of the instance's material
+constexpr size_t kLookStride = 8 * sizeof(float);
 constexpr size_t kParticleFloats = 8;  // centre, size, colour
 // Casters this far behind the shadowed area (towards the light) still cast into it.
 constexpr float kCasterReach = 60.0f;
@@ -65,6 +67,7 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   textures_ = std::make_unique<TextureCache>(api_, options_.assetsDir);
 
   api_.GenBuffers(1, &instanceBuffer_.id);
+  api_.GenBuffers(1, &lookBuffer_.id);
   api_.GenBuffers(1, &particleBuffer_.id);
   api_.GenBuffers(1, &lineBuffer_.id);
   api_.GenBuffers(1, &uiBuffer_.id);
@@ -101,6 +104,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   api_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(2 * sizeof(float)));
   api_.EnableVertexAttribArray(2);
   api_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(4 * sizeof(float)));
+  api_.EnableVertexAttribArray(3);
+  api_.VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(8 * sizeof(float)));
   api_.BindVertexArray(0);
 
   // the shadow map (a 1x1 stand-in when shadows are off keeps the sampler bound to a depth texture)
@@ -134,7 +139,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   particleProgram_.Use();
   api_.Uniform1i(particleProgram_.Uniform("uTexture"), 0);
   uiProgram_.Use();
-  api_.Uniform1i(uiProgram_.Uniform("uTexture"), 0);
+  for (int i = 0; i < kUiTextureSlots; ++i)
+    api_.Uniform1i(uiProgram_.Uniform(("uTextures[" + std::to_string(i) + "]").c_str()), i);
   api_.UseProgram(0);
 
   if (const GLenum e = api_.GetError(); e != GL_NO_ERROR) {
@@ -151,7 +157,7 @@ GlRenderer::~GlRenderer() {
     api_.DeleteBuffers(1, &m.vertices);
     api_.DeleteBuffers(1, &m.indices);
   }
-  for (Buffer* b : {&instanceBuffer_, &particleBuffer_, &lineBuffer_, &uiBuffer_})
+  for (Buffer* b : {&instanceBuffer_, &lookBuffer_, &particleBuffer_, &lineBuffer_, &uiBuffer_})
     if (b->id) api_.DeleteBuffers(1, &b->id);
   if (quadBuffer_) api_.DeleteBuffers(1, &quadBuffer_);
   for (GLuint* vao : {&particleVao_, &lineVao_, &uiVao_})
@@ -212,6 +218,13 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, int64_t frame) {
                                Offset(c * sizeof(Vec4)));
       api_.VertexAttribDivisor(kInstanceAttribute + c, 1);
     }
+    api_.BindBuffer(GL_ARRAY_BUFFER, lookBuffer_.id);
+    for (GLuint c = 0; c < 2; ++c) {
+      api_.EnableVertexAttribArray(kLookAttribute + c);
+      api_.VertexAttribPointer(kLookAttribute + c, c == 0 ? 4 : 3, GL_FLOAT, GL_FALSE, kLookStride,
+                               Offset(c * 4 * sizeof(float)));
+      api_.VertexAttribDivisor(kLookAttribute + c, 1);
+    }
     api_.BindVertexArray(0);
     it = meshes_.emplace(mesh.id, g).first;
   }
@@ -228,11 +241,15 @@ void GlRenderer::DrawBatch(const GpuMesh& mesh, const MeshBatch& b) {
 }
 
 void GlRenderer::BindInstances(uint32_t firstInstance) {
-  // the mesh's vertex array is bound; point its matrix columns at this batch's range
+  // the mesh's vertex array is bound; point its matrix columns and looks at this batch's range
   api_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
   for (GLuint c = 0; c < 4; ++c)
     api_.VertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                              Offset(firstInstance * kInstanceStride + c * sizeof(Vec4)));
+  api_.BindBuffer(GL_ARRAY_BUFFER, lookBuffer_.id);
+  for (GLuint c = 0; c < 2; ++c)
+    api_.VertexAttribPointer(kLookAttribute + c, c == 0 ? 4 : 3, GL_FLOAT, GL_FALSE, kLookStride,
+                             Offset(firstInstance * kLookStride + c * 4 * sizeof(float)));
 }
 
 void GlRenderer::SweepMeshes(int64_t frame) {
@@ -260,6 +277,18 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   bool shadows = false;
   if (frame.hasCamera) {
     Stream(instanceBuffer_, frame.instances.data(), frame.instances.size() * kInstanceStride);
+    // each instance carries its material's colour and glow, so that batches of one shape in plain
+    // colours become one draw
+    looks_.resize(frame.instances.size() * (kLookStride / sizeof(float)));
+    for (const MeshBatch& b : frame.meshBatches) {
+      if (b.firstInstance + b.instanceCount > frame.instances.size()) continue;
+      const Material& m = b.material ? *b.material : *Material::Default();
+      const float look[8] = {m.color.r,    m.color.g,    m.color.b,    m.color.a,
+                             m.emission.r, m.emission.g, m.emission.b, 0.0f};
+      for (uint32_t k = 0; k < b.instanceCount; ++k)
+        std::memcpy(&looks_[(b.firstInstance + k) * 8], look, sizeof look);
+    }
+    Stream(lookBuffer_, looks_.data(), looks_.size() * sizeof(float));
     shadows = RenderShadowMap(frame);
   }
 
@@ -393,8 +422,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
   api_.Uniform3f(meshProgram_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
   api_.Uniform3f(meshProgram_.Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
   api_.Uniform3f(meshProgram_.Uniform("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
-  const GLint uColor = meshProgram_.Uniform("uColor"), uEmission = meshProgram_.Uniform("uEmission"),
-              uLit = meshProgram_.Uniform("uLit"), uTextured = meshProgram_.Uniform("uTextured"),
+  const GLint uLit = meshProgram_.Uniform("uLit"), uTextured = meshProgram_.Uniform("uTextured"),
               uTransparent = meshProgram_.Uniform("uTransparent"),
               uShadows = meshProgram_.Uniform("uShadows");
   api_.ActiveTexture(GL_TEXTURE1);
@@ -410,10 +438,30 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
   api_.Disable(GL_BLEND);
   api_.DepthMask(GL_TRUE);
 
+  const auto drawable = [](const MeshBatch& b) {
+    return b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size();
+  };
+  const auto materialOf = [](const MeshBatch& b) -> const Material& {
+    return b.material ? *b.material : *Material::Default();
+  };
   for (size_t i = 0; i < frame.meshBatches.size(); ++i) {
-    const MeshBatch& b = frame.meshBatches[i];
-    if (!b.mesh || b.instanceCount == 0 || b.submesh >= b.mesh->submeshes.size()) continue;
+    if (!drawable(frame.meshBatches[i])) continue;
     const bool transparent = i >= frame.opaqueBatchCount;
+    // the colours travel with the instances: following batches of the same submesh that differ only
+    // in colour and glow join this draw (the frame keeps them side by side)
+    MeshBatch b = frame.meshBatches[i];
+    const Material& m = materialOf(b);
+    const size_t end = transparent ? frame.meshBatches.size() : frame.opaqueBatchCount;
+    while (i + 1 < end) {
+      const MeshBatch& n = frame.meshBatches[i + 1];
+      if (!drawable(n) || n.mesh != b.mesh || n.submesh != b.submesh ||
+          n.receiveShadows != b.receiveShadows || n.firstInstance != b.firstInstance + b.instanceCount)
+        break;
+      const Material& nm = materialOf(n);
+      if (nm.lit != m.lit || nm.texture != m.texture) break;
+      b.instanceCount += n.instanceCount;
+      ++i;
+    }
     if (transparent != blending) {
       blending = transparent;
       if (blending) {
@@ -427,11 +475,8 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
     }
     GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
     if (!g) continue;
-    const Material& m = b.material ? *b.material : *Material::Default();
     const Texture* tex = m.texture.empty() ? nullptr : textures_->Sprite(m.texture, frame.frameNumber);
     api_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_->White().id);
-    api_.Uniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-    api_.Uniform3f(uEmission, m.emission.r, m.emission.g, m.emission.b);
     api_.Uniform1i(uLit, m.lit ? 1 : 0);
     api_.Uniform1i(uTextured, tex ? 1 : 0);
     api_.Uniform1i(uTransparent, transparent ? 1 : 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,10 +39,12 @@ struct FrameStats {
 
 // The OpenGL 3.3 core renderer of the window. Draws each RenderFrame in its order: the shadow map of the
 // directional light (opaque casters, fitted to the first shadowDistance metres of the camera's view),
-// opaque mesh batches (one instanced draw call each), transparent batches in the frame's far-to-near
-// order with blending, particles as instanced camera-facing squares, lines as camera-facing strips, and
-// the interface on top in screen pixels (sprites, texts, fills, clipping). Mesh buffers are uploaded
-// once per Mesh::id, textures once per sprite name; text textures are kept while they are drawn.
+// opaque mesh batches (instanced; batches of one submesh side by side that differ only in colour and
+// glow share a draw call, as every instance carries its material's colours), transparent batches in the
+// frame's far-to-near order with blending, particles as instanced camera-facing squares, lines as
+// camera-facing strips, and the interface on top in screen pixels (sprites, texts, fills, clipping). Mesh
+// buffers are uploaded once per Mesh::id, textures once per sprite name; text textures are kept while they
+// are drawn.
 //
 // Needs the GL context current on the calling thread for its whole life.
 class GlRenderer final : public IRenderer {
@@ -71,12 +74,15 @@ class GlRenderer final : public IRenderer {
     GLuint vao = 0, vertices = 0, indices = 0;
     int64_t lastUsed = 0;
   };
+  static constexpr int kUiTextureSlots = 8;  // textures one interface draw call covers
   struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
+    float slot;  // which of its batch's textures
   };
   struct UiBatch {
-    GLuint texture = 0;
+    std::array<GLuint, kUiTextureSlots> textures{};
+    int textureCount = 0;
     bool clip = false;
     Vec2 clipMin{0.0f}, clipMax{0.0f};
     uint32_t first = 0, count = 0;
@@ -108,7 +114,7 @@ class GlRenderer final : public IRenderer {
   std::unique_ptr<TextureCache> textures_;
   Program meshProgram_, depthProgram_, particleProgram_, flatProgram_, uiProgram_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
-  Buffer instanceBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
+  Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;
   GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
   int shadowSize_ = 0;
@@ -119,6 +125,7 @@ class GlRenderer final : public IRenderer {
   bool reportedUnfinishedMesh_ = false;
 
   // per-frame scratch (capacity kept)
+  std::vector<float> looks_;
   std::vector<float> particleData_;
   std::vector<Vec3> lineVertices_;
   std::vector<UiVertex> uiVertices_;

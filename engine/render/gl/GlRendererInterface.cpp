@@ -15,19 +15,34 @@ namespace engine::gl {
 // ---- the interface -----------------------------------------------------------------------------
 
 void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count) {
-  const bool newBatch =
-      uiBatches_.empty() || uiBatches_.back().texture != texture || uiBatches_.back().clip != d.clip ||
-      (d.clip && (uiBatches_.back().clipMin != d.clipMin || uiBatches_.back().clipMax != d.clipMax));
-  if (newBatch) {
+  // a new draw call only when the clipping changes or the batch has no texture slot left
+  int slot = -1;
+  if (!uiBatches_.empty()) {
+    UiBatch& last = uiBatches_.back();
+    if (last.clip == d.clip && (!d.clip || (last.clipMin == d.clipMin && last.clipMax == d.clipMax))) {
+      for (int i = 0; i < last.textureCount && slot < 0; ++i)
+        if (last.textures[static_cast<size_t>(i)] == texture) slot = i;
+      if (slot < 0 && last.textureCount < kUiTextureSlots) {
+        slot = last.textureCount++;
+        last.textures[static_cast<size_t>(slot)] = texture;
+      }
+    }
+  }
+  if (slot < 0) {
     UiBatch b;
-    b.texture = texture;
+    b.textures[0] = texture;
+    b.textureCount = 1;
     b.clip = d.clip;
     b.clipMin = d.clipMin;
     b.clipMax = d.clipMax;
     b.first = static_cast<uint32_t>(uiVertices_.size());
     uiBatches_.push_back(b);
+    slot = 0;
   }
-  uiVertices_.insert(uiVertices_.end(), v, v + count);
+  for (size_t i = 0; i < count; ++i) {
+    uiVertices_.push_back(v[i]);
+    uiVertices_.back().slot = static_cast<float>(slot);
+  }
   uiBatches_.back().count += static_cast<uint32_t>(count);
 }
 
@@ -36,7 +51,7 @@ void GlRenderer::AddUiQuad(const UiDraw& d, GLuint texture) {
   const auto vertex = [&](float s, float t) {
     const Vec2 p = o + ex * s + ey * t;
     const Vec2 uv = d.uvMin + (d.uvMax - d.uvMin) * Vec2(s, t);
-    return UiVertex{p.x, p.y, uv.x, uv.y, d.color.r, d.color.g, d.color.b, d.color.a};
+    return UiVertex{p.x, p.y, uv.x, uv.y, d.color.r, d.color.g, d.color.b, d.color.a, 0.0f};
   };
   const float amount = math::Clamp01(d.fillAmount);
   if (d.fill != UiDraw::Fill::None && amount <= 0.0f) return;
@@ -89,7 +104,7 @@ void GlRenderer::AddUiText(const UiDraw& d, int64_t frame) {
   if (k == 1.0f && ux == Vec2(1, 0) && uy == Vec2(0, 1)) origin = glm::round(origin);  // crisp glyphs
   const auto vertex = [&](float s, float t) {
     const Vec2 p = origin + ux * (tw * s) + uy * (th * t);
-    return UiVertex{p.x, p.y, s, t, d.color.r, d.color.g, d.color.b, d.color.a};
+    return UiVertex{p.x, p.y, s, t, d.color.r, d.color.g, d.color.b, d.color.a, 0.0f};
   };
   const UiVertex v[6] = {vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 0), vertex(1, 1), vertex(0, 1)};
   PushUiTriangles(tex->id, d, v, 6);
@@ -132,7 +147,13 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height) {
     } else {
       api_.Disable(GL_SCISSOR_TEST);
     }
-    api_.BindTexture(GL_TEXTURE_2D, b.texture);
+    for (int t = 0; t < kUiTextureSlots; ++t) {
+      api_.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
+      // unused slots get the white pixel: never a depth texture left bound by the mesh pass
+      api_.BindTexture(GL_TEXTURE_2D,
+                       t < b.textureCount ? b.textures[static_cast<size_t>(t)] : textures_->White().id);
+    }
+    api_.ActiveTexture(GL_TEXTURE0);
     api_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++stats_.uiDrawCalls;
   }

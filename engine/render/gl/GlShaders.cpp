@@ -10,6 +10,8 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec3 aEmission;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
@@ -17,7 +19,11 @@ uniform vec3 uToLight;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadowPosition;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
+  vColor = aColor;
+  vEmission = aEmission;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   // the cofactor matrix is the inverse transpose times the determinant: right for any scale
@@ -40,8 +46,8 @@ const char* const kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPosition;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform bool uLit;
 uniform bool uTextured;
 uniform bool uTransparent;
@@ -64,7 +70,7 @@ float Lightness() {
 }
 
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uTextured) base *= texture(uTexture, vUv);
   vec3 rgb = base.rgb;
   if (uLit) {
@@ -74,7 +80,7 @@ void main() {
     if (uShadows && diffuse > 0.0) diffuse *= Lightness();
     rgb = base.rgb * (uAmbient + uLightColor * diffuse);
   }
-  rgb += uEmission;
+  rgb += vEmission;
   fragColor = vec4(rgb, uTransparent ? base.a : 1.0);
 }
 )";
@@ -153,12 +159,15 @@ const char* const kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vSlot = int(aSlot + 0.5);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -166,10 +175,21 @@ void main() {
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+flat in int vSlot;
+// a draw call covers up to eight textures; each vertex names its own (sampler arrays take constant
+// indices only)
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
+vec4 Texel() {
+  if (vSlot < 4) {
+    if (vSlot < 2) return vSlot == 0 ? texture(uTextures[0], vUv) : texture(uTextures[1], vUv);
+    return vSlot == 2 ? texture(uTextures[2], vUv) : texture(uTextures[3], vUv);
+  }
+  if (vSlot < 6) return vSlot == 4 ? texture(uTextures[4], vUv) : texture(uTextures[5], vUv);
+  return vSlot == 6 ? texture(uTextures[6], vUv) : texture(uTextures[7], vUv);
+}
 void main() {
-  fragColor = texture(uTexture, vUv) * vColor;
+  fragColor = Texel() * vColor;
 }
 )";
 

@@ -18,9 +18,8 @@ struct ShapeCase {
 
 class PrimitivesTest : public testing::TestWithParam<ShapeCase> {};
 
-TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
-  const ShapeCase c = GetParam();
-  const Mesh& m = *Primitives::Get(c.shape);
+void ExpectSoundGeometry(const Mesh& m, const ShapeCase& c) {
+  SCOPED_TRACE(m.name);
   ASSERT_GT(m.TriangleCount(), 0u);
   ASSERT_EQ(m.indices.size() % 3, 0u);
   ASSERT_EQ(m.normals.size(), m.positions.size());
@@ -46,6 +45,20 @@ TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
     const Vec3 n = m.normals[ia] + m.normals[ib] + m.normals[ic];
     // front faces: counter-clockwise seen from the front in the engine's frame = cross against the normal
     EXPECT_LT(glm::dot(cross, n), 0.0f) << "triangle " << t / 3 << " winds the wrong way";
+  }
+}
+
+TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
+  const ShapeCase c = GetParam();
+  const Mesh& m = *Primitives::Get(c.shape);
+  ExpectSoundGeometry(m, c);
+  // the round shapes have a far version of the same size with at most half the triangles
+  ASSERT_EQ(m.far != nullptr, Primitives::HasFarVersion(c.shape));
+  if (m.far) {
+    ExpectSoundGeometry(*m.far, c);
+    EXPECT_NE(m.far->id, m.id);
+    EXPECT_LE(m.far->TriangleCount() * 2, m.TriangleCount());
+    EXPECT_EQ(m.far->far, nullptr);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "engine/render/Camera.h"
@@ -107,6 +108,33 @@ TEST_F(RenderSystemTest, OnlyWhatTheMainCameraSeesIsDrawnAndTransparentComesLast
   EXPECT_EQ(f.meshBatches[0].instanceCount, 2u);
   EXPECT_EQ(f.meshBatches[1].material->name, "Glass") << "transparent draws go far to near";
   EXPECT_EQ(f.meshBatches[2].material->name, "Smoke");
+}
+
+TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersion) {
+  GameObject* cam = tw->CreateObject("cam");
+  cam->SetTag("MainCamera");
+  auto* camera = cam->AddComponent<Camera>();
+  const Mesh* capsule = Primitives::Get(PrimitiveShape::Capsule).get();
+  const Mesh* box = Primitives::Get(PrimitiveShape::Box).get();
+  // a capsule's bounds are 1 x 2 x 1: it switches at 2.45 times the camera's lodDistance
+  Unit({0, 0, 10}, blue);                       // near
+  Unit({0, 0, 30}, red);                        // far
+  Unit({0, 0, 30}, blue, PrimitiveShape::Box);  // far, but a box has no far version
+  Unit({0, 0, 10}, red)->GetGameObject().GetTransform().SetLocalScale(Vec3(0.1f));  // near, but small
+  using Drawn = std::map<const Mesh*, uint32_t>;
+  const auto meshesDrawn = [&] {
+    tw.Frames(1);
+    Drawn drawn;
+    for (const MeshBatch& b : rs().LastFrame().meshBatches) drawn[b.mesh] += b.instanceCount;
+    return drawn;
+  };
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}})) << "off by default";
+  camera->SetLodDistance(10);
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 1}, {capsule->far.get(), 2}, {box, 1}}));
+  camera->SetLodDistance(15);
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 1}, {box, 1}}));
+  camera->SetLodDistance(50);
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}}));
 }
 
 TEST_F(RenderSystemTest, LightParticlesLinesAndCollectorsReachTheRenderer) {
