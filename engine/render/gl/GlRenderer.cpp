@@ -382,16 +382,23 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   api_.UniformMatrix4fv(depthProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
                         glm::value_ptr(lightViewProjection_));
   // depth needs no material: batches of one submesh whose instances follow each other (the frame sorts
-  // them by mesh and submesh before the material) go into one draw
+  // them by mesh and submesh before the material) go into one draw. Casters draw their far version
+  // when they have one (the map's texels are coarser than the difference), so a shape near and far is
+  // still one draw.
+  const auto casterMesh = [](const MeshBatch& b) {
+    return b.mesh->far && b.mesh->far->submeshes.size() == b.mesh->submeshes.size() ? b.mesh->far.get()
+                                                                                    : b.mesh;
+  };
   const auto casts = [&](const MeshBatch& b) {
     return b.castShadows && b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size();
   };
   for (uint32_t i = 0; i < frame.opaqueBatchCount; ++i) {
     if (!casts(frame.meshBatches[i])) continue;
     MeshBatch b = frame.meshBatches[i];
+    b.mesh = casterMesh(b);
     while (i + 1 < frame.opaqueBatchCount) {
       const MeshBatch& n = frame.meshBatches[i + 1];
-      if (!casts(n) || n.mesh != b.mesh || n.submesh != b.submesh ||
+      if (!casts(n) || casterMesh(n) != b.mesh || n.submesh != b.submesh ||
           n.firstInstance != b.firstInstance + b.instanceCount)
         break;
       b.instanceCount += n.instanceCount;
