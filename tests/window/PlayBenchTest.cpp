@@ -77,9 +77,10 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
     // 200 units of five looks: many batches, but at least a unit's worth of triangles per unit
     EXPECT_GT(j.value("draw_calls", 0), 0);
     // plain colours travel with the instances and the interface binds several textures per draw: the
-    // crowd, the level and the screens cost a handful of draw calls
-    EXPECT_LE(j.value("draw_calls", 100), 20);
-    EXPECT_LE(j.value("mesh_draw_calls", 100), 10);
+    // crowd, the level and the screens cost a handful of draw calls (about 20, some more once effects
+    // play; one batch per part and colour would be near 90)
+    EXPECT_LE(j.value("draw_calls", 100), 28);
+    EXPECT_LE(j.value("mesh_draw_calls", 100), 12);
     EXPECT_GT(j.value("triangles", 0), 200 * 500);
     // depth needs no material: one shadow draw per shape at most, whatever the colours
     EXPECT_GT(j.value("shadow_draw_calls", 0), 0);
