@@ -202,8 +202,15 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     services = StartServices(world, *settings, options.profileDir, options.ads);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
+    // a level that cannot be opened ends the campaign: nothing else would ever start a level
+    std::string error;
+    engine::Subscription loadFailed =
+        world.Scenes().sceneLoadFailed.Subscribe([&error](const std::string& name) {
+          if (error.empty()) error = "scene '" + name + "' could not be loaded (see the log above)";
+        });
     if (world.Scenes().SceneCountInBuildSettings() == 0 || !world.Scenes().LoadScene(0))
       return fail(2, "the start-up scene (the first of the build list) could not be loaded");
+    if (!error.empty()) return fail(2, error);
     std::unique_ptr<Trace> trace;
     if (options.trace) {
       trace = std::make_unique<Trace>(*options.trace);
@@ -219,7 +226,6 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     double secondsAtStart = 0;
     long long frames = 0;
     double seconds = 0;
-    std::string error;
     // after the last level the game goes on for a moment, so that its level-end record is sent
     constexpr int kTailFrames = 60;
     int tail = -1;
@@ -243,6 +249,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     };
     loop.afterFrame = [&](engine::World& w) {
       if (trace) trace->AfterFrame();
+      if (!error.empty()) return false;
       ++frames;
       seconds += 1.0 / 60.0;
       if (tail >= 0) return tail-- > 0;

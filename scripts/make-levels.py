@@ -110,27 +110,31 @@ LEVELS = {
                ob(74, 0, T), zone(88, 4, 3)]),
     18: (108, [w(12, 0, "block", 1, 4), ob(18, SIDE, S), w(24, -1.5, "vee", 1, 5), zone(36, 7, 3),
                w(44, 1.5, "line", 2, 4), ob(52, -SIDE, B), zone(62, 6, 3), w(70, 0, "row", 2, 4),
-               ob(78, SIDE, TU), zone(90, 5, 3)]),
-    19: (110, [w(12, -1.4, "vee", 1, 5), ob(20, SIDE, SP), w(26, 1.4, "block", 1, 4), zone(36, 6, 3),
+               ob(78, SIDE, TU), zone(90, 4, 3)]),
+    19: (110, [w(12, -1.4, "vee", 1, 5), ob(20, SIDE, SP), w(26, 1.4, "block", 1, 4), zone(36, 5, 3),
                w(44, 0, "block", 2, 6), ob(50, -SIDE, S), zone(60, 6, 3), w(68, -1.4, "row", 2, 4),
-               ob(76, 0, T), w(80, 1.4, "row", 1, 3), zone(92, 5, 3)]),
+               ob(76, 0, T), w(80, 1.4, "row", 1, 3), zone(92, 4, 3)]),
     20: (108, [w(12, 0, "block", 1, 4), w(20, -1.5, "vee", 1, 5), ob(26, SIDE, B), zone(36, 7, 3),
                w(44, 1.5, "line", 2, 5), w(52, -1.4, "row", 2, 4), zone(64, 7, 3), w(74, 0, "block", 2, 4),
                zone(86, 4, 3)]),
 }
 
-# levels 21 to 30 follow the same build with more of everything
+# levels 21 to 30 follow the same build with more of everything: the enemies of their three zones grow
+# by about one a level (a boss level's last zone stays at four), so that no level is a wall
+ZONES_21_TO_30 = {21: (7, 7, 5), 22: (7, 7, 6), 23: (7, 7, 4), 24: (7, 8, 6), 25: (7, 8, 7),
+                  26: (8, 8, 6), 27: (8, 8, 7), 28: (8, 9, 4), 29: (8, 9, 7), 30: (8, 9, 7)}
 for n in range(21, 31):
     k = n - 20
+    first, second, last = ZONES_21_TO_30[n]
     feats = [w(12, 0, "block", 1, 4), ob(18, SIDE if n % 2 else -SIDE, [S, H, B][n % 3]),
-             w(24, -1.4 if n % 2 else 1.4, "vee", 2 if k > 4 else 1, 5), zone(36, 7 + (k > 5), 3),
+             w(24, -1.4 if n % 2 else 1.4, "vee", 2 if k > 4 else 1, 5), zone(36, first, 3),
              w(44, 1.4 if n % 2 else -1.4, "line", 2, 5), ob(50, 0, T),
-             w(56, 0, "row", 2, 4), zone(66, 7 + k // 4, 3), ob(72, -SIDE if n % 2 else SIDE, [SP, TU][n % 2])]
+             w(56, 0, "row", 2, 4), zone(66, second, 3), ob(72, -SIDE if n % 2 else SIDE, [SP, TU][n % 2])]
     if not is_boss(n):
-        feats += [button(76, 0, 90, 3.0 if n % 2 else -3.0), w(80, -1.4, "block", 2, 4), zone(92, 5 + k // 3, 3)]
+        feats += [button(76, 0, 90, 3.0 if n % 2 else -3.0), w(80, -1.4, "block", 2, 4), zone(92, last, 3)]
         track = 112
     else:
-        feats += [w(80, -1.4, "block", 2, 4), zone(90, 4, 3)]
+        feats += [w(80, -1.4, "block", 2, 4), zone(90, last, 3)]
         track = 108
     LEVELS[n] = (track, feats)
 

@@ -86,6 +86,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     Log::Error("Scene '" + std::string(name) +
                "' couldn't be loaded: it is not in the build list of project.json and has no file " +
                world_.GetAssets().PathOf("scenes", name).string());
+    sceneLoadFailed.Invoke(std::string(name));
     return nullptr;
   }
   return Enqueue(sceneName, mode, nullptr);
@@ -96,6 +97,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
   if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
     Log::Error("Scene with build index " + std::to_string(buildIndex) +
                " couldn't be loaded: the build list has " + std::to_string(list.size()) + " scenes");
+    sceneLoadFailed.Invoke("#" + std::to_string(buildIndex));
     return nullptr;
   }
   return LoadSceneAsync(list[static_cast<size_t>(buildIndex)], mode);
@@ -134,6 +136,7 @@ void SceneManager::Perform(Request& r) {
   }
   Scene* scene = DoLoad(r.name, r.mode, nullptr, nullptr);
   r.op->Finish(scene != nullptr);
+  if (!scene) sceneLoadFailed.Invoke(r.name);
 }
 
 void SceneManager::DoUnload(Scene& scene) {

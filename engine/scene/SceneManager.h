@@ -51,6 +51,8 @@ class SceneManager {
   Event<Scene&, LoadSceneMode> sceneLoaded;
   Event<Scene&> sceneUnloaded;
   Event<Scene&, Scene&> activeSceneChanged;
+  // A requested load that failed: the name is unknown, or the scene's file or data has errors (logged).
+  Event<const std::string&> sceneLoadFailed;
 
   // Scene of newly created root objects (the active scene).
   Scene* SceneForNewObjects() { return active_; }

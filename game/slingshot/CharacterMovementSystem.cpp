@@ -47,6 +47,7 @@ void IdleState::Enter() {
 
 void FlyState::Enter() {
   movementSystem->SetCharacterStates(CharacterStates::Fly);
+  Trigger(movementSystem->animator, "ToJump");
 }
 
 void MoveState::Enter() {

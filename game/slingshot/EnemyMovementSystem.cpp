@@ -49,7 +49,9 @@ void EnemyMoveState::UpdateLogic() {
 
 void EnemyFightState::Enter() {
   if (auto* a = movementSystem->animator.Get()) {
-    a->SetFloat("Variant", static_cast<float>(movementSystem->GetWorld().GetRandom().Range(1, 4)));
+    // the attack's look comes from the enemy itself, not from the world's random numbers: the game
+    // plays the same with or without a figure to animate
+    a->SetFloat("Variant", static_cast<float>(1 + movementSystem->GetGameObject().InstanceId() % 3));
     a->SetTrigger("ToAttack");
   }
 }

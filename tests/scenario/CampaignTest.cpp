@@ -1,6 +1,7 @@
 // A campaign played by the default bot through the screens, from the start-up scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -72,6 +73,23 @@ TEST(CampaignTest, ASceneThatIsNotALevelIsRefused) {
   EXPECT_FALSE(app::RunSim(options, &failure).has_value());
   EXPECT_EQ(failure.exitCode, 2);
   EXPECT_NE(failure.message.find("'Units'"), std::string::npos) << failure.message;
+}
+
+// The level the start-up scene opens cannot be built: the campaign ends with the scene's name instead of
+// waiting forever for a level to begin.
+TEST(CampaignTest, ALevelThatCannotBeLoadedEndsTheCampaign) {
+  for (const char* broken : {"{\"objects\": [", R"({"objects": [{"template": "No Such Template"}]})"}) {
+    test_support::TempDir assets, profile;
+    std::filesystem::copy(MC_TEST_ASSETS_DIR, assets.path(), std::filesystem::copy_options::recursive);
+    assets.Write("scenes/Level 1.json", broken);
+    app::SimOptions options;
+    options.profileDir = profile.path();
+    options.assetsDir = assets.path().string();
+    app::SimFailure failure{0, ""};
+    EXPECT_FALSE(app::RunCampaign(options, 3, &failure, nullptr).has_value()) << broken;
+    EXPECT_EQ(failure.exitCode, 2) << broken;
+    EXPECT_NE(failure.message.find("'Level 1'"), std::string::npos) << failure.message;
+  }
 }
 
 }  // namespace
