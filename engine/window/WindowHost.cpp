@@ -38,6 +38,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
   render.SetRenderer(host->renderer_);
   host->collector_ = render.AddCollector([](World& w, RenderFrame& frame) {
     if (UiSystem* ui = w.GetSystem<UiSystem>()) ui->CollectDraws(frame.ui);
+    frame.overlaysAfterUi = frame.ui.size();
   });
   auto measurer = std::make_shared<FontTextMeasurer>(ro.assetsDir);
   if (measurer->Ready()) UiSystem::Of(world).SetTextMeasurer(std::move(measurer));

@@ -258,10 +258,9 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
 
   bool shadows = false;
-  if (frame.hasCamera) {
+  if (frame.hasCamera || !frame.overlays.empty())
     Stream(instanceBuffer_, frame.instances.data(), frame.instances.size() * kInstanceStride);
-    shadows = RenderShadowMap(frame);
-  }
+  if (frame.hasCamera) shadows = RenderShadowMap(frame);
 
   api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   api_.Viewport(0, 0, width, height);
@@ -274,11 +273,15 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.hasCamera) {
-    DrawMeshes(frame, shadows);
+    DrawMeshes(frame, frame.camera, frame.meshBatches.data(), frame.meshBatches.size(),
+               frame.opaqueBatchCount, shadows);
     DrawParticles(frame);
     DrawLines(frame);
   }
-  DrawUi(frame, width, height);
+  const size_t split = std::min(frame.overlaysAfterUi, frame.ui.size());
+  DrawUi(frame, width, height, 0, split);
+  DrawOverlays(frame, width, height);
+  DrawUi(frame, width, height, split, frame.ui.size());
 
   api_.BindVertexArray(0);
   api_.UseProgram(0);
@@ -377,9 +380,29 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   return true;
 }
 
-void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
-  if (frame.meshBatches.empty()) return;
-  const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+void GlRenderer::DrawOverlays(const RenderFrame& frame, int width, int height) {
+  if (frame.overlays.empty()) return;
+  api_.Enable(GL_SCISSOR_TEST);
+  for (const OverlayView& o : frame.overlays) {
+    const int x = static_cast<int>(std::lround(o.viewportMin.x)),
+              y = static_cast<int>(std::lround(o.viewportMin.y));
+    const int w = std::max(1, static_cast<int>(std::lround(o.viewportSize.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(o.viewportSize.y)));
+    api_.Viewport(x, y, w, h);
+    api_.Scissor(x, y, w, h);
+    api_.DepthMask(GL_TRUE);
+    api_.Clear(GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame, o.camera, frame.overlayBatches.data() + o.firstBatch, o.batchCount, o.opaqueCount,
+               false);
+  }
+  api_.Disable(GL_SCISSOR_TEST);
+  api_.Viewport(0, 0, width, height);
+}
+
+void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, const MeshBatch* batches,
+                            size_t count, uint32_t opaqueCount, bool shadows) {
+  if (count == 0) return;
+  const Mat4 viewProjection = camera.projection * camera.view;
   const DirectionalLightView& light = frame.light;
   const Vec3 toLight = -LightDirection(light);
   const Vec3 lightColor = Rgb(light.color) * light.intensity;
@@ -410,10 +433,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
   api_.Disable(GL_BLEND);
   api_.DepthMask(GL_TRUE);
 
-  for (size_t i = 0; i < frame.meshBatches.size(); ++i) {
-    const MeshBatch& b = frame.meshBatches[i];
+  for (size_t i = 0; i < count; ++i) {
+    const MeshBatch& b = batches[i];
     if (!b.mesh || b.instanceCount == 0 || b.submesh >= b.mesh->submeshes.size()) continue;
-    const bool transparent = i >= frame.opaqueBatchCount;
+    const bool transparent = i >= opaqueCount;
     if (transparent != blending) {
       blending = transparent;
       if (blending) {
