@@ -138,7 +138,7 @@ void SetLayerAll(engine::Transform& t, int layer) {
 }  // namespace
 
 // The unit stands in the screen's slot on the slot's layer, which only the slot's own camera draws
-// (drawn over the canvas inside the slot), and turns slowly.
+// (drawn over the canvas inside the slot); LateUpdate turns it slowly.
 void UIManager::ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier,
                               engine::Ref<engine::GameObject>& shown) {
   if (!holder || !screen || !CharacterManager::IsInitiated()) return;
@@ -155,17 +155,21 @@ void UIManager::ShowTierModel(engine::GameObject* holder, engine::GameObject* sc
     ct.SetLocalPosition({0.0f, 0.0f, 0.0f});
     ct.SetLocalEulerAngles({0.0f, 142.0f, 0.0f});
     SetLayerAll(ct, holder->Layer());
-    if (tierModelTurnSeconds > 0.0f)
-      GetWorld()
-          .Tweens()
-          .RotateLocal(ct, {0.0f, 142.0f + 360.0f, 0.0f}, tierModelTurnSeconds, engine::RotateMode::Beyond360)
-          .SetEase(engine::Ease::Linear)
-          .SetLoops(-1, engine::LoopType::Incremental);
   }
   holder->SetActive(true);
   screen->SetActive(true);
   if (copy)
     if (auto* animator = copy->GetComponentInChildren<engine::Animator>()) animator->SetTrigger("ToUpgrade");
+}
+
+void UIManager::LateUpdate() {
+  if (tierModelTurnSeconds <= 0.0f) return;
+  const float step = 360.0f / tierModelTurnSeconds * GetWorld().GetTime().deltaTime;
+  for (engine::GameObject* unit : {_tierModel.Get(), _tierModelAds.Get()})
+    if (unit && unit->ActiveInHierarchy()) {
+      engine::Transform& t = unit->GetTransform();
+      t.SetLocalRotation(t.LocalRotation() * engine::math::EulerToQuat({0.0f, step, 0.0f}));
+    }
 }
 
 void UIManager::ShowNewTier(int tier) {

@@ -94,6 +94,8 @@ class UIManager : public BehaviourSingleton<UIManager> {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // Turns the units the new-tier and unit-offer screens show.
+  void LateUpdate() override;
 
   void SetGrid();
   void SetGame();
