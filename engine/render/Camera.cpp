@@ -51,9 +51,15 @@ Camera::~Camera() {
   OnDisable();
 }
 
-Vec2 Camera::PixelSize() const {
+Vec4 Camera::PixelRect() const {
   const Vec2 s = GetWorld().Input().screenSize;
-  return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
+  return {viewport_.x * s.x, viewport_.y * s.y, std::max(viewport_.z * s.x, 1.0f),
+          std::max(viewport_.w * s.y, 1.0f)};
+}
+
+Vec2 Camera::PixelSize() const {
+  const Vec4 r = PixelRect();
+  return {r.z, r.w};
 }
 
 float Camera::Aspect() const {
@@ -116,19 +122,19 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   const Vec3 v = WorldToViewportPoint(world);
-  const Vec2 px = PixelSize();
-  return {v.x * px.x, v.y * px.y, v.z};
+  const Vec4 r = PixelRect();
+  return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
-  const Vec2 px = PixelSize();
-  return ViewportToWorldPoint({screen.x / px.x, screen.y / px.y, screen.z});
+  const Vec4 r = PixelRect();
+  return ViewportToWorldPoint({(screen.x - r.x) / r.z, (screen.y - r.y) / r.w, screen.z});
 }
 
 Ray Camera::ScreenPointToRay(const Vec2& screen) const {
   const Transform& t = GetTransform();
-  const Vec2 px = PixelSize();
-  const Vec3 viewport{screen.x / px.x, screen.y / px.y, near_};
+  const Vec4 r = PixelRect();
+  const Vec3 viewport{(screen.x - r.x) / r.z, (screen.y - r.y) / r.w, near_};
   Ray ray;
   ray.origin = ViewportToWorldPoint(viewport);
   if (orthographic_) {

@@ -27,9 +27,10 @@ struct EnumNames<CameraClearFlags> {
   static constexpr std::array<const char*, 3> names{"SolidColor", "DepthOnly", "Nothing"};
 };
 
-// A view into the world. The camera looks along its object's +z with +y up and +x to the right; its
-// aspect ratio is always the screen's (world.Input().screenSize). Screen points are pixels with the
-// origin at the lower-left corner; their z is the distance along the camera's forward axis.
+// A view into the world. The camera looks along its object's +z with +y up and +x to the right; it
+// draws into its viewport (the whole screen unless set), whose shape gives its aspect ratio. Screen points
+// are pixels with the origin at the lower-left corner; their z is the distance along the camera's forward
+// axis.
 //
 // Matrices for the renderer: View() maps world to camera space (x right, y up, z forward; the object's
 // scale is ignored) and Projection() maps camera space to OpenGL clip space (x, y, z in -w..w, z = -w at
@@ -70,8 +71,19 @@ class Camera final : public Behaviour {
   float LodDistance() const { return lodDistance_; }
   void SetLodDistance(float metres) { lodDistance_ = metres; }
 
-  // Width / height of the screen.
+  // Drawn after the interface, over it, inside the viewport (a unit shown on a screen); such a camera is
+  // never the main one's view and clears only the depth inside its viewport.
+  bool Overlay() const { return overlay_; }
+  void SetOverlay(bool v) { overlay_ = v; }
+  // The part of the screen the camera draws into: x, y, width, height as shares of the screen (0..1).
+  const Vec4& Viewport() const { return viewport_; }
+  void SetViewport(const Vec4& v) { viewport_ = v; }
+  // The viewport in screen pixels: x, y of its lower-left corner, width, height.
+  Vec4 PixelRect() const;
+
+  // Width / height of the viewport.
   float Aspect() const;
+  // Width and height of the viewport in pixels.
   Vec2 PixelSize() const;
 
   Mat4 View() const;
@@ -102,6 +114,7 @@ class Camera final : public Behaviour {
     f.Field("backgroundColor", &Camera::clearColor_);
     f.Field("cullingMask", &Camera::cullingMask_);
     f.Field("lodDistance", &Camera::lodDistance_);
+    f.Field("overlay", &Camera::overlay_);
   }
 
   void OnEnable() override;
@@ -122,6 +135,8 @@ class Camera final : public Behaviour {
   Color clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
   uint32_t cullingMask_ = 0xFFFFFFFFu;
   float lodDistance_ = 0.0f;
+  bool overlay_ = false;
+  Vec4 viewport_{0.0f, 0.0f, 1.0f, 1.0f};
   World* registeredIn_ = nullptr;
 };
 

@@ -91,9 +91,21 @@ struct UiDraw {
   Vec2 clipMin{0.0f}, clipMax{0.0f};
 };
 
+// A camera drawn over the interface inside its own rectangle of the screen: the depth is cleared there,
+// then its mesh batches are drawn (no shadows, no particles or lines).
+struct OverlayView {
+  CameraView camera;
+  Vec2 viewportMin{0.0f};   // lower-left corner, screen pixels
+  Vec2 viewportSize{0.0f};  // pixels
+  uint32_t firstBatch = 0;  // range of RenderFrame::overlayBatches
+  uint32_t batchCount = 0;
+  uint32_t opaqueCount = 0;  // the range's first opaqueCount batches are opaque
+};
+
 // Everything one frame draws, rebuilt by RenderSystem every frame (the vectors keep their capacity).
 // Order of drawing: opaque mesh batches, transparent mesh batches (far to near), particles, lines, then
-// the interface. The pointers are valid while IRenderer::Draw runs.
+// the interface, then the overlay cameras in the order of their depth. The pointers are valid while
+// IRenderer::Draw runs.
 struct RenderFrame {
   int64_t frameNumber = 0;
   Vec2 screenSize{720.0f, 1280.0f};
@@ -110,6 +122,11 @@ struct RenderFrame {
   std::vector<LineDraw> lines;
   std::vector<Vec3> linePoints;
   std::vector<UiDraw> ui;
+  std::vector<OverlayView> overlays;
+  std::vector<MeshBatch> overlayBatches;  // their instances are in `instances` too
+  // The overlay cameras draw after ui[0, overlaysAfterUi); the later interface draws (a full-screen ad,
+  // developer windows) go over them. The canvas sets it after its own draws.
+  size_t overlaysAfterUi = static_cast<size_t>(-1);
 
   void Clear() {
     meshBatches.clear();
@@ -120,6 +137,9 @@ struct RenderFrame {
     lines.clear();
     linePoints.clear();
     ui.clear();
+    overlays.clear();
+    overlayBatches.clear();
+    overlaysAfterUi = static_cast<size_t>(-1);
     hasCamera = false;
     camera = {};
     light = {};

@@ -170,15 +170,41 @@ const RenderFrame& RenderSystem::Collect(World& world) {
     frame_.ambient = l.ambient;
   }
 
-  CollectMeshes(has ? &planes : nullptr, mask, view.position, has ? view.lodDistance : 0.0f);
+  CollectMeshes(has ? &planes : nullptr, mask, view.position, has ? view.lodDistance : 0.0f,
+                frame_.meshBatches, frame_.opaqueBatchCount);
   CollectParticles(mask);
   CollectLines(mask);
   for (size_t i = 0; i < collectors_.size(); ++i) collectors_[i].second(world, frame_);
+  CollectOverlays(world);
   return frame_;
 }
 
+void RenderSystem::CollectOverlays(World& world) {
+  overlayCameras_.clear();
+  for (const Camera* c : Camera::All(world))
+    if (c->Overlay()) overlayCameras_.push_back(c);
+  if (overlayCameras_.empty()) return;
+  std::stable_sort(overlayCameras_.begin(), overlayCameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  for (const Camera* c : overlayCameras_) {
+    OverlayView o;
+    c->FillView(o.camera);
+    const Vec4 r = c->PixelRect();
+    o.viewportMin = {r.x, r.y};
+    o.viewportSize = {r.z, r.w};
+    o.firstBatch = static_cast<uint32_t>(frame_.overlayBatches.size());
+    const std::array<Vec4, 6> planes = FrustumPlanes(o.camera.projection * o.camera.view);
+    CollectMeshes(&planes, o.camera.cullingMask, o.camera.position, 0.0f, frame_.overlayBatches,
+                  o.opaqueCount);
+    o.batchCount = static_cast<uint32_t>(frame_.overlayBatches.size()) - o.firstBatch;
+    if (o.batchCount > 0) frame_.overlays.push_back(o);
+  }
+}
+
 void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye,
-                                 float lodDistance) {
+                                 float lodDistance, std::vector<MeshBatch>& out, uint32_t& opaque) {
+  const size_t first = out.size();
+  opaque = 0;
   items_.clear();
   const float lodSquared = lodDistance > 0 ? lodDistance * lodDistance : -1.0f;
   for (size_t ri = 0; ri < meshes_.size(); ++ri) {
@@ -231,11 +257,11 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
       b.castShadows = it.castShadows;
       b.receiveShadows = it.receiveShadows;
       b.firstInstance = static_cast<uint32_t>(frame_.instances.size());
-      frame_.meshBatches.push_back(b);
-      if (!it.transparent) frame_.opaqueBatchCount = static_cast<uint32_t>(frame_.meshBatches.size());
+      out.push_back(b);
+      if (!it.transparent) opaque = static_cast<uint32_t>(out.size() - first);
     }
     frame_.instances.push_back(meshes_[it.renderer]->GetTransform().LocalToWorld());
-    ++frame_.meshBatches.back().instanceCount;
+    ++out.back().instanceCount;
   }
 }
 

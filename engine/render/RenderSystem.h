@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Camera;
 class Light;
 class LineRenderer;
 class MeshRenderer;
@@ -24,7 +25,7 @@ class ParticleSystem;
 // outside the camera's view box or culling mask are left out; beyond the camera's lodDistance (times
 // the object's size) a mesh with a far version (Mesh::far) is drawn with that. Particle systems, line
 // renderers and the first enabled Light follow. Collectors (AddCollector) append further draws; the interface
-// canvas adds its UiDraw list that way.
+// canvas adds its UiDraw list that way. Overlay cameras (Camera::Overlay) get their own batches, drawn last.
 class RenderSystem final : public WorldSystem {
  public:
   static constexpr SystemOrder kOrder = SystemOrder::Render;
@@ -97,7 +98,10 @@ class RenderSystem final : public WorldSystem {
   void Join(std::vector<T*>& list, T& c);
   template <class T>
   static void Leave(std::vector<T*>& list, T& c);
-  void CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye, float lodDistance);
+  // Appends the visible batches to out; opaque gets the number of opaque ones among them.
+  void CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mask, const Vec3& eye, float lodDistance,
+                     std::vector<MeshBatch>& out, uint32_t& opaque);
+  void CollectOverlays(World& world);
   void CollectParticles(uint32_t mask);
   void CollectLines(uint32_t mask);
 
@@ -106,6 +110,7 @@ class RenderSystem final : public WorldSystem {
   std::vector<LineRenderer*> lines_;
   std::vector<Light*> lights_;
   std::vector<DrawItem> items_;
+  std::vector<const Camera*> overlayCameras_;
   std::vector<std::pair<int, Collector>> collectors_;
   int nextCollector_ = 1;
 

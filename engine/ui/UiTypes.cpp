@@ -7,6 +7,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectViewport.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiActions.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
   types.Register<Slider>("Slider");
   types.Register<InputField>("InputField");
   types.Register<Joystick>("Joystick");
+  types.Register<RectViewport>("RectViewport");
 
   // methods that interface events may call from data
   auto& actions = UiActions::Get();

@@ -24,6 +24,11 @@ class PointerTracker {
   void Move(Vec2 pixels);
   void Press(Vec2 pixels) { Change(true, pixels); }
   void Release(Vec2 pixels) { Change(false, pixels); }
+  // The window lost the focus: a held pointer is let go where it was last seen (its release may happen
+  // where the window cannot see it), so the first press after the focus comes back is a press again.
+  void LoseFocus() {
+    if (HeldAtLast()) Release(current_.position);
+  }
   // Writes the position and the held state into the frame's input (down and up follow from it).
   void Apply(InputState& input) const;
 

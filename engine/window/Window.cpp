@@ -188,10 +188,9 @@ WindowEvents Window::PumpEvents(InputState& input) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) ev.quit = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ev.resized = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_.HeldAtLast()) {
-          // the release may happen where we cannot see it
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           touchActive_ = false;
-          pointer_.Release(pointer_.Position());
+          pointer_.LoseFocus();
         }
         break;
       case SDL_KEYDOWN:

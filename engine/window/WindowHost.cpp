@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/window/FontTextMeasurer.h"
 #include "engine/window/Screenshot.h"
+#include "engine/window/SoundSwitch.h"
 
 namespace engine {
 
@@ -38,13 +39,13 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
   render.SetRenderer(host->renderer_);
   host->collector_ = render.AddCollector([](World& w, RenderFrame& frame) {
     if (UiSystem* ui = w.GetSystem<UiSystem>()) ui->CollectDraws(frame.ui);
+    frame.overlaysAfterUi = frame.ui.size();
   });
   auto measurer = std::make_shared<FontTextMeasurer>(ro.assetsDir);
   if (measurer->Ready()) UiSystem::Of(world).SetTextMeasurer(std::move(measurer));
 
   host->soundSettingKey_ = options.soundSettingKey;
-  if (!options.soundSettingKey.empty())
-    AudioSystem::Of(world).SetEnabled(world.Settings().GetInt(options.soundSettingKey, 1) != 0);
+  SoundSwitch::Restore(world, options.soundSettingKey);
   if (options.sound) {
     host->audio_ = std::make_unique<AudioOutput>(AudioSystem::Of(world));
     if (host->audio_->Active()) Log::Info("audio: " + host->audio_->Description());
@@ -70,10 +71,7 @@ WindowEvents WindowHost::BeginFrame() {
   if (EventSystem* events = world_.GetSystem<EventSystem>()) window_->SetTextInput(events->WantsTextInput());
   WindowEvents ev = window_->PumpEvents(world_.Input());
   if (ev.toggleSound) {
-    AudioSystem& audio = AudioSystem::Of(world_);
-    audio.SetEnabled(!audio.Enabled());
-    if (!soundSettingKey_.empty()) world_.Settings().SetInt(soundSettingKey_, audio.Enabled() ? 1 : 0);
-    Log::Info(std::string("audio: sound ") + (audio.Enabled() ? "on" : "off"));
+    Log::Info(std::string("audio: sound ") + (SoundSwitch::Toggle(world_, soundSettingKey_) ? "on" : "off"));
   }
   return ev;
 }

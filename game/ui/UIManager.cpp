@@ -129,29 +129,57 @@ void UIManager::OnTripleReward(bool earned) {
   });
 }
 
-void UIManager::ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier) {
+namespace {
+
+void SetLayerAll(engine::Transform& t, int layer) {
+  t.GetGameObject().SetLayer(layer);
+  for (int i = 0; i < t.ChildCount(); ++i) SetLayerAll(*t.GetChild(i), layer);
+}
+
+}  // namespace
+
+// The unit stands in the screen's slot on the slot's layer, which only the slot's own camera draws
+// (drawn over the canvas inside the slot); LateUpdate turns it slowly.
+void UIManager::ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier,
+                              engine::Ref<engine::GameObject>& shown) {
   if (!holder || !screen || !CharacterManager::IsInitiated()) return;
   CharacterManager* crowd = CharacterManager::Instance();
   if (tier < 0 || tier >= static_cast<int>(crowd->TierTemplates.size())) return;
   engine::Transform& t = holder->GetTransform();
-  if (t.ChildCount() > 1) GetWorld().Destroy(&t.GetChild(1)->GetGameObject());
+  if (shown) GetWorld().Destroy(shown.Get());
   const engine::Template* tmpl = crowd->TierTemplates[static_cast<size_t>(tier)].Get();
   engine::GameObject* copy =
       tmpl ? GetWorld().Instantiate(*tmpl, t.Position(), engine::Quat(1, 0, 0, 0), &t) : nullptr;
-  if (copy) copy->GetTransform().SetLocalEulerAngles({0.0f, 142.0f, 0.0f});
+  shown = engine::Ref<engine::GameObject>(copy);
+  if (copy) {
+    engine::Transform& ct = copy->GetTransform();
+    ct.SetLocalPosition({0.0f, 0.0f, 0.0f});
+    ct.SetLocalEulerAngles({0.0f, 142.0f, 0.0f});
+    SetLayerAll(ct, holder->Layer());
+  }
   holder->SetActive(true);
   screen->SetActive(true);
   if (copy)
     if (auto* animator = copy->GetComponentInChildren<engine::Animator>()) animator->SetTrigger("ToUpgrade");
 }
 
+void UIManager::LateUpdate() {
+  if (tierModelTurnSeconds <= 0.0f) return;
+  const float step = 360.0f / tierModelTurnSeconds * GetWorld().GetTime().deltaTime;
+  for (engine::GameObject* unit : {_tierModel.Get(), _tierModelAds.Get()})
+    if (unit && unit->ActiveInHierarchy()) {
+      engine::Transform& t = unit->GetTransform();
+      t.SetLocalRotation(t.LocalRotation() * engine::math::EulerToQuat({0.0f, step, 0.0f}));
+    }
+}
+
 void UIManager::ShowNewTier(int tier) {
-  ShowTierModel(newTierContentGO.Get(), newTierUIGO.Get(), tier);
+  ShowTierModel(newTierContentGO.Get(), newTierUIGO.Get(), tier, _tierModel);
   if (OnOpenNewTier.Count() > 0) OnOpenNewTier.Invoke();
 }
 
 void UIManager::ShowNewTierAds(int tier) {
-  ShowTierModel(newTierContentGOAds.Get(), newTierUIGOAds.Get(), tier);
+  ShowTierModel(newTierContentGOAds.Get(), newTierUIGOAds.Get(), tier, _tierModelAds);
 }
 
 void UIManager::ClickHideNewTier() {

@@ -49,6 +49,9 @@ class UIManager : public BehaviourSingleton<UIManager> {
   engine::Ref<Pelmora::BuyCharacterPopUp> buyCharacterPopUp;
   engine::Ref<Pelmora::TermsPopUp> termPopUp;
 
+  // Seconds the tier's 3D unit on the new-tier and unit-offer screens takes for one turn.
+  float tierModelTurnSeconds = 8.0f;
+
   std::map<Pelmora::PopUpsType, engine::Ref<Pelmora::IUIPopUp>> popUps;
   // Raised when the new-tier screen opens and when the unit offer granted a unit.
   static inline engine::Event<> OnOpenNewTier;
@@ -82,6 +85,7 @@ class UIManager : public BehaviourSingleton<UIManager> {
     f.Field("rateUsPopUp", &UIManager::rateUsPopUp);
     f.Field("buyCharacterPopUp", &UIManager::buyCharacterPopUp);
     f.Field("termPopUp", &UIManager::termPopUp);
+    f.Field("tierModelTurnSeconds", &UIManager::tierModelTurnSeconds);
   }
 
   static bool IsTierContentActive();
@@ -90,6 +94,8 @@ class UIManager : public BehaviourSingleton<UIManager> {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // Turns the units the new-tier and unit-offer screens show.
+  void LateUpdate() override;
 
   void SetGrid();
   void SetGame();
@@ -123,9 +129,11 @@ class UIManager : public BehaviourSingleton<UIManager> {
   ENGINE_CLASS_STATE(UIManager, &UIManager::ResetClassState, &UIManager::ResetClassState);
 
  private:
-  void ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier);
+  void ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier,
+                     engine::Ref<engine::GameObject>& shown);
   void DecideOffer(float delay);
   bool GridFull() const;
 
+  engine::Ref<engine::GameObject> _tierModel, _tierModelAds;  // the units the two screens show
   engine::Subscription _goldSub, _weaponSub, _goldWidgetSub, _buySub, _tripleSub, _noThanksSub, _continueSub;
 };

@@ -1,6 +1,6 @@
 // Runs `mergecrowd play` on a returning player's grid in a virtual X server and checks that the grid
 // screen is drawn where its layout puts it: the shop's three buttons, the start button and the coin of
-// the gold counter, at the window's size.
+// the gold counter, at the window's size; and that the unit-offer screen shows the tier's 3D unit.
 
 #if defined(MC_HAS_WINDOW)
 
@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -45,6 +47,78 @@ Rgb PixelAt(SDL_Surface* s, Vec2 screen) {
   const int y = std::clamp(s->h - 1 - static_cast<int>(std::floor(screen.y)), 0, s->h - 1);
   const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
   return {p[0], p[1], p[2]};
+}
+
+bool XvfbMissing(std::string& why) {
+  if (RunShell("command -v xvfb-run > /dev/null 2>&1") != 0) return why = "xvfb-run is not installed", true;
+  if (RunShell(std::string(kXvfb) + " true > /dev/null 2>&1") != 0) return why = "no X server here", true;
+  return false;
+}
+
+// A returning player's profile with the given stored ints.
+void WriteProfile(const std::filesystem::path& profile,
+                  std::initializer_list<std::pair<const char*, int>> values) {
+  auto store = StoredSettings::Open(SettingsFile(profile));
+  ASSERT_NE(store, nullptr);
+  for (const auto& [key, value] : values) store->SetInt(key, value);
+  ASSERT_TRUE(store->Commit());
+}
+
+// Plays the start-up scene on the profile and returns the screenshot taken after `after` seconds.
+SDL_Surface* PlayAndShoot(const std::filesystem::path& profile, const std::filesystem::path& shot,
+                          const char* after) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizer = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+  const std::string command = sanitizer + "SDL_AUDIODRIVER=dummy MERGECROWD_ASSETS='" +
+                              std::string(MC_TEST_ASSETS_DIR) + "' " + kXvfb + " '" + MC_BINARY +
+                              "' play --width " + std::to_string(kWidth) + " --height " +
+                              std::to_string(kHeight) + " --profile '" + profile.string() +
+                              "' --screenshot '" + shot.string() + "' --after " + after + " > /dev/null 2>&1";
+  if (RunShell(command) != 0) {
+    ADD_FAILURE() << command;
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  if (!loaded) {
+    ADD_FAILURE() << IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* pic = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return pic;
+}
+
+TEST(GameScreensScreenshot, TheUnitOfferScreenShowsTheTiersUnitInItsSlot) {
+  std::string why;
+  if (XvfbMissing(why)) GTEST_SKIP() << why;
+  test_support::TempDir dir;
+  const auto profile = dir.path() / "profile";
+  // the third level opens the unit offer on the grid screen a moment after the start
+  WriteProfile(profile, {{"FirstLevelComplited", 1}, {"LastComplitedLevel", 2}, {"IsShowTerms", 1}});
+  SDL_Surface* pic = PlayAndShoot(profile, dir.path() / "offer.png", "2.5");
+  ASSERT_NE(pic, nullptr);
+  ASSERT_EQ(pic->w, kWidth);
+
+  TestWorld tw(WorldConfig{MC_TEST_ASSETS_DIR, 1});
+  tw->Input().screenSize = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  for (const auto& [key, value] :
+       {std::pair<const char*, int>{"FirstLevelComplited", 1}, {"LastComplitedLevel", 2}, {"IsShowTerms", 1}})
+    tw->Settings().SetInt(key, value);
+  ASSERT_TRUE(tw.LoadScene("Level 3"));
+  tw.Frames(120);  // the offer opens
+  GameObject* stage = tw->Find("Level/Screens/UnitOfferScreen/Window/Content/Stage");
+  ASSERT_NE(stage, nullptr);
+  const Rect r = stage->GetComponent<RectTransform>()->ScreenRect();
+  // the slot's backdrop is a flat pale disc: inside its middle, the unit is whatever differs from it
+  int differing = 0, total = 0;
+  for (float y = r.y + r.height * 0.3f; y < r.y + r.height * 0.7f; y += 2.0f)
+    for (float x = r.x + r.width * 0.3f; x < r.x + r.width * 0.7f; x += 2.0f) {
+      const Rgb c = PixelAt(pic, {x, y});
+      ++total;
+      if (std::abs(c.r - 0xef) + std::abs(c.g - 0xe9) + std::abs(c.b - 0xff) > 90) ++differing;
+    }
+  SDL_FreeSurface(pic);
+  EXPECT_GT(differing, total / 5) << differing << " of " << total << " pixels differ from the backdrop";
 }
 
 TEST(GameScreensScreenshot, TheGridScreenShowsTheShopWhereItsLayoutPutsIt) {

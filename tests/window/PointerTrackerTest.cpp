@@ -24,7 +24,8 @@ TEST(PointerTracker, WindowPointsBecomePixelsFromTheLowerLeft) {
   EXPECT_EQ(PointerTracker::WindowToPixels({10, 0}, {720, 1280}, {720, 1280}), Vec2(10.5f, 1279.5f));
 }
 
-// Each frame: the events before it ('p' press, 'r' release, 'm' move), then what the frame sees
+// Each frame: the events before it ('p' press, 'r' release, 'm' move, 'f' the window loses the focus), then
+// what the frame sees
 // ("D" down, "H" held, "U" up, "-" nothing).
 struct Script {
   const char* name;
@@ -44,6 +45,10 @@ TEST(PointerTracker, EveryPressAndReleaseGetsItsOwnFrame) {
       {"release and press again between two frames", {{"p", "D"}, {"rp", "U"}, {"", "D"}, {"r", "U"}}},
       {"double tap between two frames", {{"prpr", "D"}, {"", "U"}, {"", "D"}, {"", "U"}, {"", "-"}}},
       {"repeated press", {{"pp", "D"}, {"p", "H"}, {"rr", "U"}}},
+      // the release happened outside the window: the click that brings the focus back is a click
+      {"focus lost while held, then a click", {{"p", "D"}, {"f", "U"}, {"p", "D"}, {"r", "U"}}},
+      {"focus lost right after a press", {{"pf", "D"}, {"", "U"}, {"p", "D"}}},
+      {"focus lost while nothing is held", {{"f", "-"}, {"p", "D"}}},
   };
   for (const Script& s : scripts) {
     PointerTracker tracker;
@@ -57,6 +62,7 @@ TEST(PointerTracker, EveryPressAndReleaseGetsItsOwnFrame) {
         if (e == 'p') tracker.Press(at);
         if (e == 'r') tracker.Release(at);
         if (e == 'm') tracker.Move(at);
+        if (e == 'f') tracker.LoseFocus();
       }
       tracker.Apply(input);
       EXPECT_EQ(Seen(input), expected) << s.name << ", frame " << frame;

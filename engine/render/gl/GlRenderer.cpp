@@ -275,22 +275,26 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
 
   bool shadows = false;
-  if (frame.hasCamera) {
+  if (frame.hasCamera || !frame.overlays.empty()) {
     Stream(instanceBuffer_, frame.instances.data(), frame.instances.size() * kInstanceStride);
     // each instance carries its material's colour and glow, so that batches of one shape in plain
     // colours become one draw
     looks_.resize(frame.instances.size() * (kLookStride / sizeof(float)));
-    for (const MeshBatch& b : frame.meshBatches) {
-      if (b.firstInstance + b.instanceCount > frame.instances.size()) continue;
-      const Material& m = b.material ? *b.material : *Material::Default();
-      const float look[8] = {m.color.r,    m.color.g,    m.color.b,    m.color.a,
-                             m.emission.r, m.emission.g, m.emission.b, 0.0f};
-      for (uint32_t k = 0; k < b.instanceCount; ++k)
-        std::memcpy(&looks_[(b.firstInstance + k) * 8], look, sizeof look);
-    }
+    const auto fillLooks = [&](const std::vector<MeshBatch>& batches) {
+      for (const MeshBatch& b : batches) {
+        if (b.firstInstance + b.instanceCount > frame.instances.size()) continue;
+        const Material& m = b.material ? *b.material : *Material::Default();
+        const float look[8] = {m.color.r,    m.color.g,    m.color.b,    m.color.a,
+                               m.emission.r, m.emission.g, m.emission.b, 0.0f};
+        for (uint32_t k = 0; k < b.instanceCount; ++k)
+          std::memcpy(&looks_[(b.firstInstance + k) * 8], look, sizeof look);
+      }
+    };
+    fillLooks(frame.meshBatches);
+    fillLooks(frame.overlayBatches);
     Stream(lookBuffer_, looks_.data(), looks_.size() * sizeof(float));
-    shadows = RenderShadowMap(frame);
   }
+  if (frame.hasCamera) shadows = RenderShadowMap(frame);
 
   api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   api_.Viewport(0, 0, width, height);
@@ -303,11 +307,15 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.hasCamera) {
-    DrawMeshes(frame, shadows);
+    DrawMeshes(frame, frame.camera, frame.meshBatches.data(), frame.meshBatches.size(),
+               frame.opaqueBatchCount, shadows);
     DrawParticles(frame);
     DrawLines(frame);
   }
-  DrawUi(frame, width, height);
+  const size_t split = std::min(frame.overlaysAfterUi, frame.ui.size());
+  DrawUi(frame, width, height, 0, split);
+  DrawOverlays(frame, width, height);
+  DrawUi(frame, width, height, split, frame.ui.size());
 
   api_.BindVertexArray(0);
   api_.UseProgram(0);
@@ -413,9 +421,29 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   return true;
 }
 
-void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
-  if (frame.meshBatches.empty()) return;
-  const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+void GlRenderer::DrawOverlays(const RenderFrame& frame, int width, int height) {
+  if (frame.overlays.empty()) return;
+  api_.Enable(GL_SCISSOR_TEST);
+  for (const OverlayView& o : frame.overlays) {
+    const int x = static_cast<int>(std::lround(o.viewportMin.x)),
+              y = static_cast<int>(std::lround(o.viewportMin.y));
+    const int w = std::max(1, static_cast<int>(std::lround(o.viewportSize.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(o.viewportSize.y)));
+    api_.Viewport(x, y, w, h);
+    api_.Scissor(x, y, w, h);
+    api_.DepthMask(GL_TRUE);
+    api_.Clear(GL_DEPTH_BUFFER_BIT);
+    DrawMeshes(frame, o.camera, frame.overlayBatches.data() + o.firstBatch, o.batchCount, o.opaqueCount,
+               false);
+  }
+  api_.Disable(GL_SCISSOR_TEST);
+  api_.Viewport(0, 0, width, height);
+}
+
+void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, const MeshBatch* batches,
+                            size_t count, uint32_t opaqueCount, bool shadows) {
+  if (count == 0) return;
+  const Mat4 viewProjection = camera.projection * camera.view;
   const DirectionalLightView& light = frame.light;
   const Vec3 toLight = -LightDirection(light);
   const Vec3 lightColor = Rgb(light.color) * light.intensity;
@@ -451,16 +479,16 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool shadows) {
   const auto materialOf = [](const MeshBatch& b) -> const Material& {
     return b.material ? *b.material : *Material::Default();
   };
-  for (size_t i = 0; i < frame.meshBatches.size(); ++i) {
-    if (!drawable(frame.meshBatches[i])) continue;
-    const bool transparent = i >= frame.opaqueBatchCount;
+  for (size_t i = 0; i < count; ++i) {
+    if (!drawable(batches[i])) continue;
+    const bool transparent = i >= opaqueCount;
     // the colours travel with the instances: following batches of the same submesh that differ only
     // in colour and glow join this draw (the frame keeps them side by side)
-    MeshBatch b = frame.meshBatches[i];
+    MeshBatch b = batches[i];
     const Material& m = materialOf(b);
-    const size_t end = transparent ? frame.meshBatches.size() : frame.opaqueBatchCount;
+    const size_t end = transparent ? count : opaqueCount;
     while (i + 1 < end) {
-      const MeshBatch& n = frame.meshBatches[i + 1];
+      const MeshBatch& n = batches[i + 1];
       if (!drawable(n) || n.mesh != b.mesh || n.submesh != b.submesh ||
           n.receiveShadows != b.receiveShadows || n.firstInstance != b.firstInstance + b.instanceCount)
         break;

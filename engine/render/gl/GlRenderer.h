@@ -100,10 +100,13 @@ class GlRenderer final : public IRenderer {
   // One instanced draw of a batch's submesh (the program and its uniforms are set by the caller).
   void DrawBatch(const GpuMesh& mesh, const MeshBatch& batch);
   bool RenderShadowMap(const RenderFrame& frame);
-  void DrawMeshes(const RenderFrame& frame, bool shadows);
+  void DrawMeshes(const RenderFrame& frame, const CameraView& camera, const MeshBatch* batches, size_t count,
+                  uint32_t opaqueCount, bool shadows);
+  void DrawOverlays(const RenderFrame& frame, int width, int height);
   void DrawParticles(const RenderFrame& frame);
   void DrawLines(const RenderFrame& frame);
-  void DrawUi(const RenderFrame& frame, int width, int height);
+  // Draws ui[begin, end).
+  void DrawUi(const RenderFrame& frame, int width, int height, size_t begin, size_t end);
   void AddUiQuad(const UiDraw& d, GLuint texture);
   void AddUiText(const UiDraw& d, int64_t frame);
   void PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count);

@@ -110,11 +110,12 @@ void GlRenderer::AddUiText(const UiDraw& d, int64_t frame) {
   PushUiTriangles(tex->id, d, v, 6);
 }
 
-void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height) {
-  if (frame.ui.empty()) return;
+void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height, size_t begin, size_t end) {
+  if (begin >= end) return;
   uiVertices_.clear();
   uiBatches_.clear();
-  for (const UiDraw& d : frame.ui) {
+  for (size_t i = begin; i < end; ++i) {
+    const UiDraw& d = frame.ui[i];
     if (d.color.a <= 0.0f) continue;
     if (d.kind == UiDraw::Kind::Text) {
       AddUiText(d, frame.frameNumber);

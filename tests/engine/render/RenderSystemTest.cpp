@@ -186,3 +186,44 @@ TEST_F(RenderSystemTest, LightParticlesLinesAndCollectorsReachTheRenderer) {
 }
 
 }  // namespace
+
+// A unit shown in a slot of the interface: the overlay camera draws only its layer, inside its viewport,
+// after the interface, and the main view leaves that layer out.
+TEST_F(RenderSystemTest, AnOverlayCameraGetsItsOwnBatchesAndViewport) {
+  tw->Input().screenSize = {720, 1280};
+  GameObject* mainGo = tw->CreateObject("main");
+  mainGo->SetTag("MainCamera");
+  mainGo->AddComponent<Camera>()->SetCullingMask(~(1u << 5));
+  Unit({0, 0, 10}, blue);
+  GameObject* overlayGo = tw->CreateObject("slot camera");
+  overlayGo->GetTransform().SetPosition({100, 0, -5});
+  auto* overlay = overlayGo->AddComponent<Camera>();
+  overlay->SetOverlay(true);
+  overlay->SetCullingMask(1u << 5);
+  overlay->SetViewport({0.25f, 0.5f, 0.5f, 0.25f});
+  MeshRenderer* shown = Unit({100, 0, 0}, red);
+  shown->GetGameObject().SetLayer(5);
+  tw.Frames(1);
+
+  const RenderFrame& f = rs().LastFrame();
+  ASSERT_EQ(f.meshBatches.size(), 1u);
+  EXPECT_EQ(f.meshBatches[0].material, blue.get()) << "the main view leaves the slot's layer out";
+  ASSERT_EQ(f.overlays.size(), 1u);
+  const OverlayView& o = f.overlays[0];
+  EXPECT_EQ(o.viewportMin, Vec2(180, 640));
+  EXPECT_EQ(o.viewportSize, Vec2(360, 320));
+  ASSERT_EQ(o.batchCount, 1u);
+  EXPECT_EQ(o.opaqueCount, 1u);
+  const MeshBatch& b = f.overlayBatches[o.firstBatch];
+  EXPECT_EQ(b.material, red.get());
+  EXPECT_EQ(f.instances[b.firstInstance][3].x, 100.0f);
+  // the camera's screen points live in its viewport: its forward axis meets the viewport's centre
+  const Vec3 centre = overlay->WorldToScreenPoint({100, 0, 0});
+  EXPECT_NEAR(centre.x, 360.0f, 1e-3f);
+  EXPECT_NEAR(centre.y, 800.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(overlay->Aspect(), 360.0f / 320.0f);
+
+  overlayGo->SetActive(false);
+  tw.Frames(1);
+  EXPECT_TRUE(rs().LastFrame().overlays.empty()) << "a closed screen's camera costs nothing";
+}

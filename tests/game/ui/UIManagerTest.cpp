@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -247,3 +251,61 @@ TEST_F(ScreensTest, LosingShowsTryAgainWhichReloadsTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slot's units: every child but the backdrop and the slot's camera.
+std::vector<engine::GameObject*> UnitsIn(engine::GameObject& slot) {
+  std::vector<engine::GameObject*> out;
+  engine::Transform& t = slot.GetTransform();
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    engine::GameObject& c = t.GetChild(i)->GetGameObject();
+    if (c.Name() != "Stage" && c.Name() != "UnitCamera") out.push_back(&c);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ScreensTest, TheNewTierScreenShowsTheTiersUnitTurningInItsSlot) {
+  Open(0);
+  ui_->ShowNewTier(3);
+  tw_.Frames(1);
+  engine::GameObject* slot = Find("NewTierScreen/Window/Content");
+  ASSERT_NE(slot, nullptr);
+  std::vector<engine::GameObject*> units = UnitsIn(*slot);
+  ASSERT_EQ(units.size(), 1u);
+  for (auto* r : units[0]->GetComponentsInChildren<engine::MeshRenderer>())
+    EXPECT_EQ(r->GetGameObject().Layer(), slot->Layer()) << "only the slot's camera draws the unit";
+
+  const engine::RenderFrame& frame = engine::RenderSystem::Of(tw_.world()).LastFrame();
+  ASSERT_EQ(frame.overlays.size(), 1u);
+  EXPECT_GT(frame.overlays[0].batchCount, 0u);
+  const engine::Rect r = slot->GetComponent<engine::RectTransform>()->ScreenRect();
+  EXPECT_NEAR(frame.overlays[0].viewportMin.x, r.x, 0.5f);
+  EXPECT_NEAR(frame.overlays[0].viewportMin.y, r.y, 0.5f);
+  EXPECT_NEAR(frame.overlays[0].viewportSize.x, r.width, 0.5f);
+  EXPECT_NEAR(frame.overlays[0].viewportSize.y, r.height, 0.5f);
+  for (const engine::MeshBatch& b : frame.meshBatches)
+    for (uint32_t i = 0; i < b.instanceCount; ++i)
+      EXPECT_GT(glm::distance(engine::Vec3(frame.instances[b.firstInstance + i][3]),
+                              units[0]->GetTransform().Position()),
+                1.0f)
+          << "the main view leaves the unit out";
+
+  const engine::Quat before = units[0]->GetTransform().LocalRotation();
+  tw_.Frames(60);  // one second: an eighth of a turn
+  const float turned =
+      glm::degrees(glm::angle(glm::inverse(before) * units[0]->GetTransform().LocalRotation()));
+  EXPECT_NEAR(turned, 360.0f / ui_->tierModelTurnSeconds, 3.0f);
+  tw_.Frames(static_cast<int>(60 * ui_->tierModelTurnSeconds));  // and a whole turn more
+  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(before) * units[0]->GetTransform().LocalRotation())),
+              360.0f / ui_->tierModelTurnSeconds, 3.0f);
+
+  ui_->ShowNewTier(4);  // a second new tier replaces the unit
+  tw_.Frames(1);
+  EXPECT_EQ(UnitsIn(*slot).size(), 1u);
+  ui_->ClickHideNewTier();
+  tw_.Frames(1);
+  EXPECT_TRUE(engine::RenderSystem::Of(tw_.world()).LastFrame().overlays.empty());
+}
