@@ -30,8 +30,7 @@ void SceneLevelsProvider::StartFade(bool in) {
     fadeDone_ = true;
     return;
   }
-  engine::Ref<SceneLevelsProvider> self = this;
-  auto done = [self] {
+  auto done = [self = engine::Ref<SceneLevelsProvider>(this)] {
     if (SceneLevelsProvider* p = self.Get()) p->fadeDone_ = true;
   };
   if (in)
