@@ -57,7 +57,8 @@ const char* const kPlayUsage =
     "  --height H         the 9:16 portrait shape. A size given here is used as it is.\n"
     "  --profile DIR      the player's profile folder (default: $XDG_DATA_HOME/mergecrowd or\n"
     "                     ~/.local/share/mergecrowd)\n"
-    "  --screenshot FILE  save a PNG of the window after --after seconds of play (default 1), then exit\n"
+    "  --screenshot FILE  save a PNG of the window after --after seconds of play (default 1), then exit;\n"
+    "                     with --replay the game goes on untouched after the recording until then\n"
     "  --seed N           seed of the random source (default: from the clock)\n"
     "  --record FILE      records the session (input, scene, seed, profile state) into FILE\n"
     "  --replay FILE      shows a recorded session on a copy of its profile state (the player's profile\n"
@@ -297,6 +298,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   auto last = Clock::now();
   auto next = last + frameTime;
   int exitCode = 0;
+  bool replayEnded = false;
   for (;;) {
     std::this_thread::sleep_until(next);
     const auto now = Clock::now();
@@ -312,11 +314,19 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       adOverlay.HandlePointer(services->SimulatedAds(), world.Input());
     }
     float stepSeconds = dt;
-    if (playback && !playback->Next(world, stepSeconds)) break;
+    if (playback && !replayEnded && !playback->Next(world, stepSeconds)) {
+      // with a screenshot still to take, the game goes on untouched after the recording's end
+      if (!screenshot) break;
+      replayEnded = true;
+    }
+    if (replayEnded) {
+      world.Input().SetPointer(world.Input().pointerPosition, false);
+      stepSeconds = 1.0f / static_cast<float>(fps);
+    }
     if (record) recorder.BeforeStep(stepSeconds, world.Input());
     world.Step(stepSeconds);
     if (record) recorder.AfterStep(world);
-    if (playback) playback->AfterStep(world);
+    if (playback && !replayEnded) playback->AfterStep(world);
     if (ev.screenshot) {
       const auto file = engine::NextScreenshotPath(profileDir);
       if (host->SaveScreenshot(file, &error))

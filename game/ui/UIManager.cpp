@@ -139,7 +139,7 @@ void SetLayerAll(engine::Transform& t, int layer) {
 }  // namespace
 
 // The unit stands in the screen's slot on the slot's layer, which only the slot's own camera draws
-// (drawn over the canvas inside the slot); LateUpdate turns it slowly.
+// (drawn over the canvas inside the slot); LateUpdate turns its turntable slowly.
 void UIManager::ShowTierModel(engine::GameObject* holder, engine::GameObject* screen, int tier,
                               engine::Ref<engine::GameObject>& shown) {
   if (!holder || !screen || !CharacterManager::IsInitiated()) return;
@@ -148,14 +148,24 @@ void UIManager::ShowTierModel(engine::GameObject* holder, engine::GameObject* sc
   engine::Transform& t = holder->GetTransform();
   if (shown) GetWorld().Destroy(shown.Get());
   const engine::Template* tmpl = crowd->TierTemplates[static_cast<size_t>(tier)].Get();
-  engine::GameObject* copy =
-      tmpl ? GetWorld().Instantiate(*tmpl, t.Position(), engine::Quat(1, 0, 0, 0), &t) : nullptr;
-  shown = engine::Ref<engine::GameObject>(copy);
-  if (copy) {
-    engine::Transform& ct = copy->GetTransform();
-    ct.SetLocalPosition({0.0f, 0.0f, 0.0f});
-    ct.SetLocalEulerAngles({0.0f, 142.0f, 0.0f});
-    SetLayerAll(ct, holder->Layer());
+  // the unit stands on a turntable that LateUpdate turns: the unit's own behaviours and clips may set
+  // its rotation every frame
+  engine::GameObject* copy = nullptr;
+  if (tmpl) {
+    engine::GameObject* turntable = GetWorld().CreateObject("Turntable");
+    engine::Transform& tt = turntable->GetTransform();
+    tt.SetParent(&t);
+    tt.SetLocalPosition({0.0f, 0.0f, 0.0f});
+    tt.SetLocalEulerAngles({0.0f, 142.0f, 0.0f});
+    copy = GetWorld().Instantiate(*tmpl, t.Position(), engine::Quat(1, 0, 0, 0), &tt);
+    if (copy) {
+      copy->GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+      copy->GetTransform().SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    }
+    SetLayerAll(tt, holder->Layer());
+    shown = engine::Ref<engine::GameObject>(turntable);
+  } else {
+    shown = engine::Ref<engine::GameObject>();
   }
   holder->SetActive(true);
   screen->SetActive(true);
