@@ -51,12 +51,15 @@ Rect ButtonRect(const char* scene, const char* screen, const char* button) {
   tw->Settings().SetInt("IsShowTerms", 1);
   if (!tw.LoadScene(scene)) return {};
   tw.Frames(1);
-  GameObject* s = tw->Find(std::string("Level/Screens/") + screen);
-  GameObject* b = tw->Find(std::string("Level/Screens/") + screen + "/Window/" + button);
+  GameObject* screens = tw->Find("Level/Screens");
+  if (!screens) return {};
+  // the end screens wait inactive, where a search of the world does not see them
+  Transform* s = screens->GetTransform().Find(screen);
+  Transform* b = screens->GetTransform().Find(std::string(screen) + "/Window/" + button);
   if (!s || !b) return {};
-  s->SetActive(true);
+  s->GetGameObject().SetActive(true);
   tw.Frames(1);
-  return b->GetComponent<RectTransform>()->ScreenRect();
+  return b->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
 }
 
 struct Case {
@@ -100,15 +103,17 @@ TEST(EndScreensScreenshot, ARecordedWinAndARecordedLossEndOnTheirScreens) {
                              "' --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) +
                              " --screenshot '" + shot.string() + "' --after " + c.after + " > /dev/null 2>&1";
     ASSERT_EQ(RunShell(play), 0) << play;
+    const Rect r = ButtonRect(c.scene, c.screen, c.button);
+    ASSERT_GT(r.width, 0.0f) << "no " << c.screen << "/" << c.button;
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     SDL_Surface* pic = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     ASSERT_NE(pic, nullptr);
-    ASSERT_EQ(pic->w, kWidth);
-
-    const Rect r = ButtonRect(c.scene, c.screen, c.button);
-    ASSERT_GT(r.width, 0.0f) << "no " << c.screen << "/" << c.button;
+    if (pic->w != kWidth) {
+      SDL_FreeSurface(pic);
+      FAIL() << "the window is not " << kWidth << " pixels wide";
+    }
     // the button's face between its caption and its edges: a strip near its bottom, across its middle
     int matching = 0, total = 0;
     for (float x = r.x + r.width * 0.3f; x < r.x + r.width * 0.7f; x += 3.0f) {
