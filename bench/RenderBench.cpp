@@ -340,7 +340,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   game::RegisterGameTypes();
-  StressComparison(std::filesystem::absolute(argv[0]));
+  StressComparison(std::filesystem::weakly_canonical(std::filesystem::absolute(argv[0])));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
