@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ class Component : public Object {
   // False from the moment a destruction of the component (or its object) was requested.
   bool IsAlive() const { return !destroyed_; }
 
+  // What the interface canvas asks of every component of every element each frame, answered without
+  // a cast: the interface base classes mark their instances when they are made.
+  enum UiRole : uint8_t { kUiGraphic = 1, kUiSelectable = 2, kUiCanvasGroup = 4, kUiCanvas = 8 };
+  bool HasUiRole(UiRole role) const { return (uiRoles_ & role) != 0; }
+
   template <class T>
   T* GetComponent() const;
 
@@ -39,6 +45,7 @@ class Component : public Object {
  protected:
   bool awokenFlag() const { return awoken_; }
   bool destroyedFlag() const { return destroyed_; }
+  void AddUiRole(UiRole role) { uiRoles_ = static_cast<uint8_t>(uiRoles_ | role); }
 
  private:
   friend class GameObject;
@@ -47,6 +54,7 @@ class Component : public Object {
   const TypeInfo* type_ = nullptr;
   bool awoken_ = false;
   bool destroyed_ = false;  // destruction requested or done
+  uint8_t uiRoles_ = 0;
 };
 
 }  // namespace engine

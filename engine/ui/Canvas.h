@@ -47,6 +47,7 @@ struct EnumNames<ScreenMatchMode> {
 // overrideSorting it draws its subtree at its own sort order (a pop-up over every other canvas).
 class Canvas final : public Behaviour {
  public:
+  Canvas() { AddUiRole(kUiCanvas); }
   int SortOrder() const { return sortOrder_; }
   void SetSortOrder(int order) { sortOrder_ = order; }
   bool OverrideSorting() const { return overrideSorting_; }

@@ -14,6 +14,7 @@ class GameObject;
 // A disabled group has no effect.
 class CanvasGroup final : public Behaviour, public AnimationTarget {
  public:
+  CanvasGroup() { AddUiRole(kUiCanvasGroup); }
   float Alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = math::Clamp01(a); }
   bool Interactable() const { return interactable_; }

@@ -15,6 +15,7 @@ class RectTransform;
 // canvas group above it. A raycast target takes the pointer: it is what pointer events hit.
 class Graphic : public Behaviour, public AnimationTarget {
  public:
+  Graphic() { AddUiRole(kUiGraphic); }
   enum class Kind { Image, Text };
   virtual Kind GraphicKind() const = 0;
 
@@ -42,7 +43,7 @@ class Graphic : public Behaviour, public AnimationTarget {
   }
 
  protected:
-  explicit Graphic(Color color) : color_(color) {}
+  explicit Graphic(Color color) : color_(color) { AddUiRole(kUiGraphic); }
 
  private:
   Color color_;

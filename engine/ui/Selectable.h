@@ -36,6 +36,7 @@ struct EnumNames<SelectionState> {
 // every canvas group above it allows interaction; otherwise it shows its disabled picture.
 class Selectable : public Behaviour, public PointerDownHandler, public PointerUpHandler {
  public:
+  Selectable() { AddUiRole(kUiSelectable); }
   bool Interactable() const { return interactable_; }
   void SetInteractable(bool v);
   // Takes input now (see above).

@@ -69,24 +69,27 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
                      int sortOrder) {
   const auto& components = go.Components();
   for (const auto& c : components) {
-    if (auto* nested = dynamic_cast<Canvas*>(c.get()); nested && nested->IsAlive() && nested->Enabled() &&
-                                                       nested->OverrideSorting() && !nested->IsRootCanvas())
-      sortOrder = nested->SortOrder();
-    auto* g = dynamic_cast<CanvasGroup*>(c.get());
-    if (!g || !g->IsAlive() || !g->Enabled()) continue;
+    if (c->HasUiRole(Component::kUiCanvas)) {
+      auto* nested = static_cast<Canvas*>(c.get());
+      if (nested->IsAlive() && nested->Enabled() && nested->OverrideSorting() && !nested->IsRootCanvas())
+        sortOrder = nested->SortOrder();
+    }
+    if (!c->HasUiRole(Component::kUiCanvasGroup)) continue;
+    auto* g = static_cast<CanvasGroup*>(c.get());
+    if (!g->IsAlive() || !g->Enabled()) continue;
     if (g->IgnoreParentGroups()) state = {};
     state.alpha *= g->Alpha();
     state.blocksRaycasts = state.blocksRaycasts && g->BlocksRaycasts();
   }
   for (const auto& c : components) {
-    if (!c->IsAlive()) continue;
-    if (auto* s = dynamic_cast<Selectable*>(c.get())) {
-      if (s->Enabled()) s->RefreshState();
-    }
+    if (!c->IsAlive() || !c->HasUiRole(Component::kUiSelectable)) continue;
+    auto* s = static_cast<Selectable*>(c.get());
+    if (s->Enabled()) s->RefreshState();
   }
   for (const auto& c : components) {
-    auto* gr = dynamic_cast<Graphic*>(c.get());
-    if (!gr || !gr->IsAlive() || !gr->Enabled()) continue;
+    if (!c->HasUiRole(Component::kUiGraphic)) continue;
+    auto* gr = static_cast<Graphic*>(c.get());
+    if (!gr->IsAlive() || !gr->Enabled()) continue;
     UiElement e;
     e.graphic = gr;
     e.toScreen = toScreen;
