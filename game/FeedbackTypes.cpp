@@ -6,6 +6,7 @@
 #include "game/settings/SettingsUI.h"
 #include "game/settings/SoundControll.h"
 #include "game/world/BombFuse.h"
+#include "game/world/BoxPushAnimation.h"
 #include "game/world/CoinMove.h"
 #include "game/world/EmojiManager.h"
 #include "game/world/EmojiWidget.h"
@@ -16,7 +17,6 @@
 #include "game/world/ObstacleBarrier.h"
 #include "game/world/PhysicButton.h"
 #include "game/world/RotatingObject.h"
-#include "game/world/SpecialBoxPushAnimation.h"
 #include "game/world/Trampoline.h"
 #include "game/world/VFXManager.h"
 

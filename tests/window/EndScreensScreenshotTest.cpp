@@ -17,33 +17,20 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/RectTransform.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 using namespace engine;
+using test_support::kXvfb;
+using test_support::Picture;
+using test_support::Rgb;
+using test_support::RunShell;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
-const char* const kXvfb = "xvfb-run -a -s \"-screen 0 1280x1400x24\"";
-
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-Rgb PixelAt(SDL_Surface* s, float x, float y) {  // screen pixels, origin lower-left
-  const int px = std::clamp(static_cast<int>(std::floor(x)), 0, s->w - 1);
-  const int py = std::clamp(s->h - 1 - static_cast<int>(std::floor(y)), 0, s->h - 1);
-  const auto* p = static_cast<const uint8_t*>(s->pixels) + py * s->pitch + px * 4;
-  return {p[0], p[1], p[2]};
-}
-
 // Where the button lies on a kWidth x kHeight screen once its end screen is open.
 Rect ButtonRect(const char* scene, const char* screen, const char* button) {
   TestWorld tw(WorldConfig{MC_TEST_ASSETS_DIR, 1});
@@ -79,15 +66,12 @@ bool Green(Rgb c) {
 }
 
 TEST(EndScreensScreenshot, ARecordedWinAndARecordedLossEndOnTheirScreens) {
-  if (RunShell("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  if (RunShell(std::string(kXvfb) + " true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no X server here";
+  if (const std::string why = test_support::XServerMissing(); !why.empty()) GTEST_SKIP() << why;
   const Case cases[] = {
       {"Level 1", "default", "20", "WinScreen", "Triple", Orange},
       {"Level 3", "straight", "10", "LoseScreen", "TryAgain", Green},
   };
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
-                          ":detect_leaks=0' SDL_AUDIODRIVER=dummy MERGECROWD_ASSETS='" +
+  const std::string env = test_support::PlayedBinaryEnvironment() + "MERGECROWD_ASSETS='" +
                           std::string(MC_TEST_ASSETS_DIR) + "' ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -105,24 +89,17 @@ TEST(EndScreensScreenshot, ARecordedWinAndARecordedLossEndOnTheirScreens) {
     ASSERT_EQ(RunShell(play), 0) << play;
     const Rect r = ButtonRect(c.scene, c.screen, c.button);
     ASSERT_GT(r.width, 0.0f) << "no " << c.screen << "/" << c.button;
-    SDL_Surface* loaded = IMG_Load(shot.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* pic = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(pic, nullptr);
-    if (pic->w != kWidth) {
-      SDL_FreeSurface(pic);
-      FAIL() << "the window is not " << kWidth << " pixels wide";
-    }
+    const Picture pic(shot);
+    ASSERT_TRUE(pic.Loaded()) << IMG_GetError();
+    ASSERT_EQ(pic.Width(), kWidth);
     // the button's face between its caption and its edges: a strip near its bottom, across its middle
     int matching = 0, total = 0;
     for (float x = r.x + r.width * 0.3f; x < r.x + r.width * 0.7f; x += 3.0f) {
       ++total;
-      if (c.colour(PixelAt(pic, x, r.y + r.height * 0.2f))) ++matching;
+      if (c.colour(pic.At({x, r.y + r.height * 0.2f}))) ++matching;
     }
     // and nothing of it where the screen's dim backdrop lies, far below the window
-    const Rgb below = PixelAt(pic, kWidth * 0.5f, 60.0f);
-    SDL_FreeSurface(pic);
+    const Rgb below = pic.At({kWidth * 0.5f, 60.0f});
     EXPECT_GT(matching, total * 2 / 3)
         << matching << " of " << total << " pixels in " << c.screen << "/" << c.button;
     EXPECT_FALSE(c.colour(below));

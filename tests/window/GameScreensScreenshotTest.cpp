@@ -21,40 +21,20 @@
 #include "engine/platform/StoredSettings.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/RectTransform.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 using namespace engine;
+using test_support::kXvfb;
+using test_support::Picture;
+using test_support::Rgb;
+using test_support::RunShell;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-const char* const kXvfb = "xvfb-run -a -s \"-screen 0 1280x1400x24\"";
-
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-// The screenshot, addressed by screen pixels with the origin at the lower-left corner.
-Rgb PixelAt(SDL_Surface* s, Vec2 screen) {
-  const int x = std::clamp(static_cast<int>(std::floor(screen.x)), 0, s->w - 1);
-  const int y = std::clamp(s->h - 1 - static_cast<int>(std::floor(screen.y)), 0, s->h - 1);
-  const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-  return {p[0], p[1], p[2]};
-}
-
-bool XvfbMissing(std::string& why) {
-  if (RunShell("command -v xvfb-run > /dev/null 2>&1") != 0) return why = "xvfb-run is not installed", true;
-  if (RunShell(std::string(kXvfb) + " true > /dev/null 2>&1") != 0) return why = "no X server here", true;
-  return false;
-}
-
 // A returning player's profile with the given stored ints.
 void WriteProfile(const std::filesystem::path& profile,
                   std::initializer_list<std::pair<const char*, int>> values) {
@@ -64,40 +44,29 @@ void WriteProfile(const std::filesystem::path& profile,
   ASSERT_TRUE(store->Commit());
 }
 
-// Plays the start-up scene on the profile and returns the screenshot taken after `after` seconds.
-SDL_Surface* PlayAndShoot(const std::filesystem::path& profile, const std::filesystem::path& shot,
-                          const char* after) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizer = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
-  const std::string command = sanitizer + "SDL_AUDIODRIVER=dummy MERGECROWD_ASSETS='" +
+// Plays the start-up scene on the profile and saves the screenshot taken after `after` seconds.
+bool PlayAndShoot(const std::filesystem::path& profile, const std::filesystem::path& shot,
+                  const char* after) {
+  const std::string command = test_support::PlayedBinaryEnvironment() + "MERGECROWD_ASSETS='" +
                               std::string(MC_TEST_ASSETS_DIR) + "' " + kXvfb + " '" + MC_BINARY +
                               "' play --width " + std::to_string(kWidth) + " --height " +
                               std::to_string(kHeight) + " --profile '" + profile.string() +
                               "' --screenshot '" + shot.string() + "' --after " + after + " > /dev/null 2>&1";
-  if (RunShell(command) != 0) {
-    ADD_FAILURE() << command;
-    return nullptr;
-  }
-  SDL_Surface* loaded = IMG_Load(shot.c_str());
-  if (!loaded) {
-    ADD_FAILURE() << IMG_GetError();
-    return nullptr;
-  }
-  SDL_Surface* pic = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  return pic;
+  const bool played = RunShell(command) == 0;
+  EXPECT_TRUE(played) << command;
+  return played;
 }
 
 TEST(GameScreensScreenshot, TheUnitOfferScreenShowsTheTiersUnitInItsSlot) {
-  std::string why;
-  if (XvfbMissing(why)) GTEST_SKIP() << why;
+  if (const std::string why = test_support::XServerMissing(); !why.empty()) GTEST_SKIP() << why;
   test_support::TempDir dir;
   const auto profile = dir.path() / "profile";
   // the third level opens the unit offer on the grid screen a moment after the start
   WriteProfile(profile, {{"FirstLevelComplited", 1}, {"LastComplitedLevel", 2}, {"IsShowTerms", 1}});
-  SDL_Surface* pic = PlayAndShoot(profile, dir.path() / "offer.png", "2.5");
-  ASSERT_NE(pic, nullptr);
-  ASSERT_EQ(pic->w, kWidth);
+  ASSERT_TRUE(PlayAndShoot(profile, dir.path() / "offer.png", "2.5"));
+  const Picture pic(dir.path() / "offer.png");
+  ASSERT_TRUE(pic.Loaded()) << IMG_GetError();
+  ASSERT_EQ(pic.Width(), kWidth);
 
   TestWorld tw(WorldConfig{MC_TEST_ASSETS_DIR, 1});
   tw->Input().screenSize = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
@@ -113,17 +82,15 @@ TEST(GameScreensScreenshot, TheUnitOfferScreenShowsTheTiersUnitInItsSlot) {
   int differing = 0, total = 0;
   for (float y = r.y + r.height * 0.3f; y < r.y + r.height * 0.7f; y += 2.0f)
     for (float x = r.x + r.width * 0.3f; x < r.x + r.width * 0.7f; x += 2.0f) {
-      const Rgb c = PixelAt(pic, {x, y});
+      const Rgb c = pic.At({x, y});
       ++total;
       if (std::abs(c.r - 0xef) + std::abs(c.g - 0xe9) + std::abs(c.b - 0xff) > 90) ++differing;
     }
-  SDL_FreeSurface(pic);
   EXPECT_GT(differing, total / 5) << differing << " of " << total << " pixels differ from the backdrop";
 }
 
 TEST(GameScreensScreenshot, TheGridScreenShowsTheShopWhereItsLayoutPutsIt) {
-  if (RunShell("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  if (RunShell(std::string(kXvfb) + " true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no X server here";
+  if (const std::string why = test_support::XServerMissing(); !why.empty()) GTEST_SKIP() << why;
   test_support::TempDir dir;
   const auto profile = dir.path() / "profile";
   {
@@ -137,21 +104,10 @@ TEST(GameScreensScreenshot, TheGridScreenShowsTheShopWhereItsLayoutPutsIt) {
     ASSERT_TRUE(store->Commit());
   }
   const auto shot = dir.path() / "grid.png";
-  // the window's system libraries (display, bus, GL driver) keep small allocations to the end, from
-  // libraries unloaded before the leak check runs: that check stays off for the played binary
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizer = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
-  const std::string command = sanitizer + "SDL_AUDIODRIVER=dummy MERGECROWD_ASSETS='" +
-                              std::string(MC_TEST_ASSETS_DIR) + "' " + kXvfb + " '" + MC_BINARY +
-                              "' play --width " + std::to_string(kWidth) + " --height " +
-                              std::to_string(kHeight) + " --profile '" + profile.string() +
-                              "' --screenshot '" + shot.string() + "' --after 1.5 > /dev/null 2>&1";
-  ASSERT_EQ(RunShell(command), 0) << command;
-  SDL_Surface* loaded = IMG_Load(shot.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* pic = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_EQ(pic->w, kWidth);
+  ASSERT_TRUE(PlayAndShoot(profile, shot, "1.5"));
+  const Picture pic(shot);
+  ASSERT_TRUE(pic.Loaded()) << IMG_GetError();
+  ASSERT_EQ(pic.Width(), kWidth);
 
   // the same level headless, at the window's size, tells where the layout puts things
   TestWorld tw(WorldConfig{MC_TEST_ASSETS_DIR, 1});
@@ -179,11 +135,10 @@ TEST(GameScreensScreenshot, TheGridScreenShowsTheShopWhereItsLayoutPutsIt) {
     const Rect r = go->GetComponent<RectTransform>()->ScreenRect();
     EXPECT_GT(r.y, -1.0f) << c.path << " is on screen";
     const Vec2 at(r.x + r.width * 0.2f, r.y + r.height * c.share);
-    const Rgb px = PixelAt(pic, at);
+    const Rgb px = pic.At(at);
     EXPECT_TRUE(c.looks(px)) << c.path << " at (" << at.x << ", " << at.y << "): (" << px.r << ", " << px.g
                              << ", " << px.b << ")";
   }
-  SDL_FreeSurface(pic);
 }
 
 }  // namespace

@@ -23,22 +23,20 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 using namespace engine;
+using test_support::kXvfb;
+using test_support::Picture;
+using test_support::Rgb;
+using test_support::RunShell;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-const char* const kXvfb = "xvfb-run -a -s \"-screen 0 1280x1400x24\"";
-
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::stringstream s;
@@ -46,45 +44,10 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
-};
-
-std::ostream& operator<<(std::ostream& o, const Rgb& c) {
-  return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
 Rgb Expected(const Color& c) {
   return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
           static_cast<int>(c.b * 255 + 0.5f)};
 }
-
-// The screenshot, addressed by screen pixels with the origin at the lower-left corner.
-class Picture {
- public:
-  explicit Picture(const std::filesystem::path& file) {
-    if (SDL_Surface* s = IMG_Load(file.c_str())) {
-      surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(s);
-    }
-  }
-  ~Picture() {
-    if (surface_) SDL_FreeSurface(surface_);
-  }
-  bool Loaded() const { return surface_ != nullptr; }
-  int Width() const { return surface_->w; }
-  int Height() const { return surface_->h; }
-  Rgb At(Vec2 screen) const {
-    const int x = std::clamp(static_cast<int>(std::floor(screen.x)), 0, surface_->w - 1);
-    const int y = std::clamp(surface_->h - 1 - static_cast<int>(std::floor(screen.y)), 0, surface_->h - 1);
-    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  SDL_Surface* surface_ = nullptr;
-};
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance, const char* what) {
   if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
@@ -95,11 +58,7 @@ class Picture {
 }
 
 TEST(PlayScreenshot, DemoSceneDrawsItsColoursWhereTheSceneHasThem) {
-  if (RunShell("command -v xvfb-run > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is not installed, so no X server can be started for the window "
-                    "(scripts/install-deps.sh installs xvfb and xauth)";
-  if (RunShell(std::string(kXvfb) + " true > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is installed but cannot start an X server here";
+  if (const std::string why = test_support::XServerMissing(); !why.empty()) GTEST_SKIP() << why;
 
   test_support::TempDir dir;
   const auto shot = dir.path() / "demo.png";

@@ -6,9 +6,9 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/testing/TestWorld.h"
+#include "game/world/BoxPushAnimation.h"
 #include "game/world/ObjectRotateControl.h"
 #include "game/world/RotatingObject.h"
-#include "game/world/SpecialBoxPushAnimation.h"
 #include "support/TestPaths.h"
 
 using engine::Vec3;

@@ -1,4 +1,4 @@
-#include "game/world/SpecialBoxPushAnimation.h"
+#include "game/world/BoxPushAnimation.h"
 
 #include "engine/core/Math.h"
 #include "engine/scene/World.h"
