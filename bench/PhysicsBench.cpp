@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/SideBySide.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -174,27 +175,14 @@ BENCHMARK(BM_PhysicsStepPlainBullet)
 
 // Both in one loop, timed apart; the iteration time is ours.
 void BM_PhysicsStepRatio(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   EngineCrowd ours(static_cast<int>(state.range(0)));
   PlainCrowd plain(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i) {
     ours.Step();
     plain.Step();
   }
-  double oursTotal = 0, plainTotal = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours.Step();
-    const auto t1 = Clock::now();
-    plain.Step();
-    const auto t2 = Clock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    oursTotal += a;
-    plainTotal += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(a);
-  }
-  state.counters["plain_us"] = plainTotal / static_cast<double>(state.iterations()) * 1e6;
-  state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
+  TimeSideBySide(
+      state, [&] { ours.Step(); }, [&] { plain.Step(); });
 }
 BENCHMARK(BM_PhysicsStepRatio)
     ->Arg(100)
@@ -342,23 +330,10 @@ BENCHMARK(BM_PhysicsStepSlingshot)->Arg(50)->Unit(benchmark::kMicrosecond);
 // The slingshot scene through the engine (a whole frame: the band follows its ends) over plain Bullet's
 // step of the same bodies and band, timed apart in one loop: "ratio" is ours / plain.
 void BM_PhysicsStepSlingshotRatio(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   EngineSlingshot ours(static_cast<int>(state.range(0)));
   PlainSlingshot plain(static_cast<int>(state.range(0)));
-  double oursTotal = 0, plainTotal = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours.Step();
-    const auto t1 = Clock::now();
-    plain.Step();
-    const auto t2 = Clock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    oursTotal += a;
-    plainTotal += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(a);
-  }
-  state.counters["plain_us"] = plainTotal / static_cast<double>(state.iterations()) * 1e6;
-  state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
+  TimeSideBySide(
+      state, [&] { ours.Step(); }, [&] { plain.Step(); });
 }
 BENCHMARK(BM_PhysicsStepSlingshotRatio)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

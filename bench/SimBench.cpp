@@ -21,6 +21,7 @@
 
 #include "app/Cli.h"
 #include "app/SimCommand.h"
+#include "bench/SideBySide.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -228,7 +229,6 @@ class PlainRun {
 // A frame of the run (game logic, one physics step) over plain Bullet's step of the same bodies, timed
 // apart in one loop: "ratio" is ours / plain (the goal is at most 1.3); the iteration time is ours.
 void BM_RunStepRatio(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   game::RegisterGameTypes();
   const int count = static_cast<int>(state.range(0));
   RunningCrowd crowd(count);
@@ -238,21 +238,9 @@ void BM_RunStepRatio(benchmark::State& state) {
   }
   PlainRun plain(count, 1.0f / 50.0f);
   for (int i = 0; i < 60; ++i) plain.Step();
-  double oursTotal = 0, plainTotal = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    crowd.Frame();
-    const auto t1 = Clock::now();
-    plain.Step();
-    const auto t2 = Clock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    oursTotal += a;
-    plainTotal += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(a);
-  }
+  TimeSideBySide(
+      state, [&] { crowd.Frame(); }, [&] { plain.Step(); });
   state.counters["running"] = crowd.Running();
-  state.counters["plain_us"] = plainTotal / static_cast<double>(state.iterations()) * 1e6;
-  state.counters["ratio"] = plainTotal > 0 ? oursTotal / plainTotal : 0.0;
 }
 BENCHMARK(BM_RunStepRatio)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
