@@ -21,6 +21,7 @@ struct HandCase {
   int firstLevel, preMerge;
   std::string overlay;  // the overlay that shows
   std::string scene;
+  engine::Vec2 screen{720.0f, 1280.0f};
 };
 class TutorialHandsTest : public testing::TestWithParam<HandCase> {};
 
@@ -28,6 +29,7 @@ class TutorialHandsTest : public testing::TestWithParam<HandCase> {};
 TEST_P(TutorialHandsTest, TheLessonsHandMovesOverItsSpot) {
   const HandCase& c = GetParam();
   engine::TestWorld tw(engine::WorldConfig{MC_TEST_ASSETS_DIR, 1});
+  tw->Input().screenSize = c.screen;
   tw->Settings().SetInt("FirstLevelComplited", c.firstLevel);
   tw->Settings().SetInt("PreMergeTutorComplited", c.preMerge);
   tw->Settings().SetInt("Tier 0", 0);
@@ -51,20 +53,26 @@ TEST_P(TutorialHandsTest, TheLessonsHandMovesOverItsSpot) {
 
   const engine::Vec2 spot = ScreenOf(point);
   const engine::Vec2 screen = tw->Input().screenSize;
-  if (c.overlay == "PreMergeTutor") {  // the buy button at the bottom centre
-    EXPECT_NEAR(spot.x / screen.x, 0.5f, 0.05f);
-    EXPECT_LT(spot.y / screen.y, 0.2f);
+  if (c.overlay == "PreMergeTutor") {  // the buy button, first of the shop's row
+    engine::GameObject* buy = tw->Find("ShopBuy");
+    ASSERT_NE(buy, nullptr);
+    const engine::Rect button = buy->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_TRUE(button.Contains(spot)) << spot.x << "," << spot.y << " outside the buy button";
   } else if (c.overlay == "MergeTutor") {  // the first cell, where the first unit stands
     GridCell* cell = GridManager::Instance()->GridCells[0].Get();
     const engine::Vec3 p =
         engine::Camera::Main(tw.world())->WorldToScreenPoint(cell->GetTransform().Position());
-    EXPECT_LT(glm::distance(spot, engine::Vec2(p.x, p.y)), 0.08f * screen.x);
+    EXPECT_LT(glm::distance(spot, engine::Vec2(p.x, p.y)), 0.08f * screen.x)
+        << spot.x << "," << spot.y << " vs " << p.x << "," << p.y;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lessons, TutorialHandsTest,
                          testing::Values(HandCase{0, 0, "MoveTutor", "Level 1"},
                                          HandCase{1, 0, "PreMergeTutor", "Level 2"},
-                                         HandCase{1, 1, "MergeTutor", "Level 2"}));
+                                         HandCase{1, 1, "MergeTutor", "Level 2"},
+                                         // a wide window: the hands stay on the shop and the grid
+                                         HandCase{1, 0, "PreMergeTutor", "Level 2", {1280, 720}},
+                                         HandCase{1, 1, "MergeTutor", "Level 2", {1280, 720}}));
 
 }  // namespace
