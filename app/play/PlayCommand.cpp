@@ -65,7 +65,8 @@ const char* const kPlayUsage =
     "                     is not touched), then prints the results of the levels it decided\n"
     "  --bench SECONDS    draws as fast as it can for SECONDS (1/60 s of game time a frame), then prints\n"
     "                     one JSON object: frames, fps (median), frame_ms_p99, draw_calls and\n"
-    "                     triangles (per frame, median), first_frame_ms, the driver and its settings\n"
+    "                     triangles (per frame, median), first_frame_ms (the loading frame),\n"
+    "                     first_scene_frame_ms, the driver and its settings\n"
     "\n"
     "Rendering settings (stored; -1 or missing: by what the driver affords, none and 1024 on a software\n"
     "rasteriser, 4 and 2048 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: no shadows,\n"
@@ -276,11 +277,22 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     j["shadow_draw_calls"] = quantile(shadowDraws, 0.5);
     j["mesh_draw_calls"] = quantile(meshDraws, 0.5);
     j["ui_draw_calls"] = quantile(uiDraws, 0.5);
-    j["first_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
+    // the first picture on screen is the loading frame (when the window shows one), the first frame of
+    // the scene comes after the renderer and the scene are ready
+    const Clock::time_point loadingAt = host->LoadingFrameAt();
+    const bool loadingFrame = loadingAt != Clock::time_point{};
+    const double sinceStart = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(t - kProcessStart).count();
+    }(loadingAt);
+    const auto clockMs = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+    j["first_frame_ms"] = std::round((loadingFrame ? sinceStart : firstFrameMs) * 10.0) / 10.0;
+    j["first_scene_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
     // the same clock in every process of the machine: a benchmark that started this one subtracts
     // its own start from it
-    j["first_frame_clock_ms"] =
-        std::chrono::duration<double, std::milli>(firstFrameAt.time_since_epoch()).count();
+    j["first_frame_clock_ms"] = clockMs(loadingFrame ? loadingAt : firstFrameAt);
+    j["first_scene_frame_clock_ms"] = clockMs(firstFrameAt);
     j["width"] = host->GetWindow().DrawableSize().x;
     j["height"] = host->GetWindow().DrawableSize().y;
     j["renderer"] = host->GetWindow().RendererName();

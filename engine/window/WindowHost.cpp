@@ -22,6 +22,10 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
   std::unique_ptr<WindowHost> host(new WindowHost(world));
   host->window_ = Window::Open(options.window, error);
   if (!host->window_) return nullptr;
+  if (options.loadingFrame) {
+    host->window_->PresentClear(options.loadingColor);
+    host->loadingFrameAt_ = std::chrono::steady_clock::now();
+  }
   gl::RendererOptions ro = options.renderer;
   if (ro.assetsDir.empty()) ro.assetsDir = world.Config().assetsDir;
   if (ro.shadowMapSize < 0) {

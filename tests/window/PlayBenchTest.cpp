@@ -69,7 +69,9 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
       EXPECT_GT(j.value("fps", 0.0), 0.0);
       EXPECT_GE(j.value("frame_ms_p99", -1.0), 0.95 * 1000.0 / j.value("fps", 1.0)) << "p99 below the median";
     }
+    // the loading frame comes first, the scene's first frame after it
     EXPECT_GT(j.value("first_frame_ms", 0.0), 0.0);
+    EXPECT_LE(j.value("first_frame_ms", 0.0), j.value("first_scene_frame_ms", 0.0));
     EXPECT_EQ(j.value("width", 0), 720);
     EXPECT_EQ(j.value("height", 0), 1280);
     EXPECT_EQ(j.value("multisamples", -1), c.samples) << c.prefs;

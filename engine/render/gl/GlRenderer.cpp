@@ -269,8 +269,21 @@ void GlRenderer::SweepMeshes(int64_t frame) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
+void GlRenderer::PrefetchSprites(const RenderFrame& frame) {
+  spriteNames_.clear();
+  for (const UiDraw& d : frame.ui)
+    if (d.kind == UiDraw::Kind::Quad && !d.sprite.empty()) spriteNames_.push_back(d.sprite);
+  for (const auto* batches : {&frame.meshBatches, &frame.overlayBatches})
+    for (const MeshBatch& b : *batches)
+      if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
+  for (const ParticleBatch& b : frame.particleBatches)
+    if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
+  textures_->Prefetch(spriteNames_);
+}
+
 void GlRenderer::Draw(const RenderFrame& frame) {
   stats_ = {};
+  PrefetchSprites(frame);
   const int width = std::max(1, static_cast<int>(std::lround(frame.screenSize.x)));
   const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
 

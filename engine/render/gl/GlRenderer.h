@@ -111,6 +111,8 @@ class GlRenderer final : public IRenderer {
   void AddUiText(const UiDraw& d, int64_t frame);
   void PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count);
   void SweepMeshes(int64_t frame);
+  // Loads the frame's sprites that are not loaded yet, several at once.
+  void PrefetchSprites(const RenderFrame& frame);
 
   Api api_;
   RendererOptions options_;
@@ -134,6 +136,7 @@ class GlRenderer final : public IRenderer {
   std::vector<UiVertex> uiVertices_;
   std::vector<UiBatch> uiBatches_;
   std::vector<uint8_t> readRow_;
+  std::vector<std::string_view> spriteNames_;
 };
 
 }  // namespace engine::gl
