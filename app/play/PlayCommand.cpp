@@ -43,6 +43,7 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 // Stored settings that override what the renderer spends (missing or -1: by what the driver affords).
 constexpr const char* kKeyMultisamples = "RenderMultisamples";
 constexpr const char* kKeyShadowMapSize = "RenderShadowMapSize";
+constexpr const char* kKeyRenderScale = "RenderScale";
 
 const char* const kPlayUsage =
     "usage: mergecrowd play [--scene NAME] [--width W] [--height H] [--profile DIR]\n"
@@ -68,9 +69,11 @@ const char* const kPlayUsage =
     "                     triangles (per frame, median), first_frame_ms (the loading frame),\n"
     "                     first_scene_frame_ms, the driver and its settings\n"
     "\n"
-    "Rendering settings (stored; -1 or missing: by what the driver affords, none and 1024 on a software\n"
-    "rasteriser, 4 and 2048 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: no shadows,\n"
-    "256 to 8192), e.g. `mergecrowd prefs set RenderMultisamples 0 --int`.\n"
+    "Rendering settings (stored; -1 or missing: by what the driver affords, none, 1024 and 0.75 on a\n"
+    "software rasteriser, 4, 2048 and 1 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: "
+    "no\n"
+    "shadows, 256 to 8192), RenderScale (a float: the 3D view's share of the window's size, 0.25 to 1),\n"
+    "e.g. `mergecrowd prefs set RenderMultisamples 0 --int`, `mergecrowd prefs set RenderScale 1 --float`.\n"
     "\n"
     "Keys: Esc quits, F11 switches full screen, F12 saves a screenshot into the profile folder, M turns\n"
     "the sound on and off. The stored settings are committed every frame and at exit.\n";
@@ -207,6 +210,14 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       static_cast<int>(settings->GetInt(kKeyMultisamples, engine::RenderQuality::kAuto));
   options.renderer.shadowMapSize =
       static_cast<int>(settings->GetInt(kKeyShadowMapSize, engine::RenderQuality::kAuto));
+  {
+    // a float; a whole number stored as an int counts too
+    const float scale = settings->GetFloat(kKeyRenderScale, std::nanf(""));
+    options.renderer.renderScale =
+        !std::isnan(scale)
+            ? scale
+            : static_cast<float>(settings->GetInt(kKeyRenderScale, engine::RenderQuality::kAuto));
+  }
   auto host = engine::WindowHost::Open(world, options, &error);
   if (!host) {
     err << "play: cannot open the game window: " << error
@@ -298,6 +309,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     j["renderer"] = host->GetWindow().RendererName();
     j["multisamples"] = host->GetWindow().Multisamples();
     j["shadow_map"] = host->Renderer().ShadowMapSize();
+    j["render_scale"] = host->Renderer().RenderScale();
     if (overlays) engine::RenderSystem::Of(world).RemoveCollector(overlays);
     host.reset();
     settings->Commit();

@@ -16,8 +16,12 @@ class World;
 
 struct WindowHostOptions {
   WindowOptions window;
-  // An empty assets folder means the world's; shadowMapSize below 0: by what the driver affords.
-  gl::RendererOptions renderer{{}, RenderQuality::kAuto};
+  // An empty assets folder means the world's; shadowMapSize and renderScale below 0: by what the
+  // driver affords.
+  gl::RendererOptions renderer{.assetsDir = {},
+                               .shadowMapSize = RenderQuality::kAuto,
+                               .shadowDistance = 50.0f,
+                               .renderScale = RenderQuality::kAuto};
   bool sound = true;  // open the sound device
   // Shows one frame of this colour as soon as the window is open, before the renderer and the scene
   // are ready (a player sees the window at once instead of nothing).

@@ -21,6 +21,11 @@ struct RendererOptions {
   int shadowMapSize = 2048;         // pixels on a side; 0: no shadows; below 0: by what the driver
                                     // affords (RenderQuality::ShadowMapSize)
   float shadowDistance = 50.0f;     // how far in front of the camera shadows reach (metres)
+  // The 3D view's share of the output's size on a side (0.25 to 1): below 1 the camera's pass (meshes,
+  // particles, lines) draws into a smaller picture that is stretched over the screen, the interface and
+  // the overlay cameras keep the full resolution. Below 0: by what the driver affords
+  // (RenderQuality::RenderScale).
+  float renderScale = 1.0f;
 };
 
 // Draw calls and counts of the last frame.
@@ -68,6 +73,8 @@ class GlRenderer final : public IRenderer {
   size_t UploadedMeshCount() const { return meshes_.size(); }
   // Pixels on a side of the shadow map in use; 0: no shadows.
   int ShadowMapSize() const { return std::max(options_.shadowMapSize, 0); }
+  // The 3D view's share of the output's size on a side.
+  float RenderScale() const { return options_.renderScale; }
 
  private:
   struct GpuMesh {
@@ -107,6 +114,13 @@ class GlRenderer final : public IRenderer {
   void DrawLines(const RenderFrame& frame);
   // Draws ui[begin, end).
   void DrawUi(const RenderFrame& frame, int width, int height, size_t begin, size_t end);
+  // Draws the interface triangles gathered in uiVertices_ / uiBatches_.
+  void FlushUi(int width, int height);
+  // Binds the framebuffer the camera's pass draws into (the smaller scene picture when the render
+  // scale is below 1) and sets its viewport; false: the window's own.
+  bool BindScenePicture(int width, int height);
+  // Stretches the scene picture over the window's framebuffer.
+  void CompositeScenePicture(int width, int height);
   void AddUiQuad(const UiDraw& d, GLuint texture);
   void AddUiText(const UiDraw& d, int64_t frame);
   void PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count);
@@ -117,11 +131,19 @@ class GlRenderer final : public IRenderer {
   Api api_;
   RendererOptions options_;
   std::unique_ptr<TextureCache> textures_;
-  Program meshProgram_, depthProgram_, particleProgram_, flatProgram_, uiProgram_;
+  // the mesh program's variants: MeshVariant(shadows, textured)
+  static constexpr int kMeshVariants = 4;
+  static constexpr int MeshVariant(bool shadows, bool textured) {
+    return (shadows ? 1 : 0) | (textured ? 2 : 0);
+  }
+  std::array<Program, kMeshVariants> meshPrograms_;
+  Program depthProgram_, particleProgram_, flatProgram_, uiProgram_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;
   GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
+  GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFramebuffer_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
   int shadowSize_ = 0;
   Mat4 lightViewProjection_{1.0f};
   float shadowTexelWorld_ = 0.0f;

@@ -125,6 +125,10 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height, size_t 
     }
     ++stats_.uiElements;
   }
+  FlushUi(width, height);
+}
+
+void GlRenderer::FlushUi(int width, int height) {
   if (uiVertices_.empty()) return;
   Stream(uiBuffer_, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
 
@@ -161,6 +165,69 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height, size_t 
   api_.Disable(GL_SCISSOR_TEST);
   api_.Disable(GL_BLEND);
   api_.DepthMask(GL_TRUE);
+}
+
+// ---- the scene picture -------------------------------------------------------------------------
+
+bool GlRenderer::BindScenePicture(int width, int height) {
+  const float scale = std::clamp(options_.renderScale, 0.25f, 1.0f);
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  if (scale >= 1.0f || (w == width && h == height)) {
+    api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api_.Viewport(0, 0, width, height);
+    return false;
+  }
+  if (w != sceneWidth_ || h != sceneHeight_ || !sceneFramebuffer_) {
+    if (!sceneFramebuffer_) {
+      api_.GenFramebuffers(1, &sceneFramebuffer_);
+      api_.GenTextures(1, &sceneColor_);
+      api_.GenTextures(1, &sceneDepth_);
+    }
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    api_.BindTexture(GL_TEXTURE_2D, sceneColor_);
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // the interface's sampling: linear, clamped, one level
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    api_.BindTexture(GL_TEXTURE_2D, sceneDepth_);
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                    nullptr);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    api_.BindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    api_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    api_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+    if (api_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("renderer: the scene picture's framebuffer is incomplete; drawing at full size");
+      options_.renderScale = 1.0f;
+      api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+      api_.Viewport(0, 0, width, height);
+      return false;
+    }
+  }
+  api_.BindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  api_.Viewport(0, 0, sceneWidth_, sceneHeight_);
+  return true;
+}
+
+void GlRenderer::CompositeScenePicture(int width, int height) {
+  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  api_.Viewport(0, 0, width, height);
+  // drawn like an interface picture over the whole window (opaque: the scene's alpha is 1 throughout)
+  UiDraw d;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  d.corners = {Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)};
+  d.color = Color::White();
+  uiVertices_.clear();
+  uiBatches_.clear();
+  AddUiQuad(d, sceneColor_);
+  FlushUi(width, height);
 }
 
 // ---- read back ---------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // GLSL 3.30 sources of the renderer's programs.
 namespace engine::gl::shaders {
 
-// Meshes: instanced, lit or unlit, textured or not, with the directional light's shadow map.
+// Meshes: instanced, lit or unlit, textured or not, with the directional light's shadow map or without.
+// Without their version line: "#version 330 core", then "#define SHADOWS 0|1" and "#define TEXTURED 0|1".
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Depth only, from the light (the shadow map).
