@@ -75,7 +75,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
       !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
                               error) ||
       !flatProgram_.Build(api_, "flat", shaders::kFlatVertex, shaders::kFlatFragment, error) ||
-      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error))
+      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error) ||
+      !uiSoloProgram_.Build(api_, "ui solo", shaders::kUiVertex, shaders::kUiSoloFragment, error))
     return false;
   textures_ = std::make_unique<TextureCache>(api_, options_.assetsDir);
 
@@ -148,6 +149,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
 
   particleProgram_.Use();
   api_.Uniform1i(particleProgram_.Uniform("uTexture"), 0);
+  uiSoloProgram_.Use();
+  api_.Uniform1i(uiSoloProgram_.Uniform("uTexture"), 0);
   uiProgram_.Use();
   for (int i = 0; i < kUiTextureSlots; ++i)
     api_.Uniform1i(uiProgram_.Uniform(("uTextures[" + std::to_string(i) + "]").c_str()), i);

@@ -82,6 +82,8 @@ class GlRenderer final : public IRenderer {
     int64_t lastUsed = 0;
   };
   static constexpr int kUiTextureSlots = 8;  // textures one interface draw call covers
+  // Interface elements of at least this many pixels get a draw call of their own texture.
+  static constexpr float kUiSoloPixels = 100000.0f;
   struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
@@ -90,6 +92,9 @@ class GlRenderer final : public IRenderer {
   struct UiBatch {
     std::array<GLuint, kUiTextureSlots> textures{};
     int textureCount = 0;
+    // one texture only, drawn by the one-slot program: for elements big enough that choosing among
+    // eight textures per pixel costs more than a draw call
+    bool solo = false;
     bool clip = false;
     Vec2 clipMin{0.0f}, clipMax{0.0f};
     uint32_t first = 0, count = 0;
@@ -137,7 +142,8 @@ class GlRenderer final : public IRenderer {
     return (shadows ? 1 : 0) | (textured ? 2 : 0);
   }
   std::array<Program, kMeshVariants> meshPrograms_;
-  Program depthProgram_, particleProgram_, flatProgram_, uiProgram_;
+  Program depthProgram_, particleProgram_, flatProgram_;
+  Program uiProgram_, uiSoloProgram_;  // eight textures per draw call; one
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;

@@ -16,10 +16,14 @@ namespace engine::gl {
 
 void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count) {
   // a new draw call only when the clipping changes or the batch has no texture slot left
+  const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  const bool solo = std::fabs(ex.x * ey.y - ex.y * ey.x) >= kUiSoloPixels;
   int slot = -1;
   if (!uiBatches_.empty()) {
     UiBatch& last = uiBatches_.back();
-    if (last.clip == d.clip && (!d.clip || (last.clipMin == d.clipMin && last.clipMax == d.clipMax))) {
+    const bool fits = last.solo ? solo && last.textures[0] == texture : !solo;
+    if (fits && last.clip == d.clip &&
+        (!d.clip || (last.clipMin == d.clipMin && last.clipMax == d.clipMax))) {
       for (int i = 0; i < last.textureCount && slot < 0; ++i)
         if (last.textures[static_cast<size_t>(i)] == texture) slot = i;
       if (slot < 0 && last.textureCount < kUiTextureSlots) {
@@ -32,6 +36,7 @@ void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex
     UiBatch b;
     b.textures[0] = texture;
     b.textureCount = 1;
+    b.solo = solo;
     b.clip = d.clip;
     b.clipMin = d.clipMin;
     b.clipMax = d.clipMax;
@@ -132,8 +137,11 @@ void GlRenderer::FlushUi(int width, int height) {
   if (uiVertices_.empty()) return;
   Stream(uiBuffer_, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
 
-  uiProgram_.Use();
-  api_.Uniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  for (const Program* p : {&uiProgram_, &uiSoloProgram_}) {
+    p->Use();
+    api_.Uniform2f(p->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  }
+  bool soloProgram = true;
   api_.BindVertexArray(uiVao_);
   api_.Disable(GL_DEPTH_TEST);
   api_.Disable(GL_CULL_FACE);
@@ -152,7 +160,11 @@ void GlRenderer::FlushUi(int width, int height) {
     } else {
       api_.Disable(GL_SCISSOR_TEST);
     }
-    for (int t = 0; t < kUiTextureSlots; ++t) {
+    if (b.solo != soloProgram) {
+      soloProgram = b.solo;
+      (soloProgram ? uiSoloProgram_ : uiProgram_).Use();
+    }
+    for (int t = 0; t < (b.solo ? 1 : kUiTextureSlots); ++t) {
       api_.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
       // unused slots get the white pixel: never a depth texture left bound by the mesh pass
       api_.BindTexture(GL_TEXTURE_2D,

@@ -212,4 +212,16 @@ void main() {
 }
 )";
 
+// One texture for the whole draw call (a software rasteriser samples every texture a branch names, so
+// big elements are cheaper on their own).
+const char* const kUiSoloFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
 }  // namespace engine::gl::shaders

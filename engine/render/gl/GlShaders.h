@@ -19,5 +19,7 @@ extern const char* const kFlatFragment;
 // The interface: screen-pixel triangles with a texture and a colour per vertex.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+// The interface with one texture per draw call (same vertices).
+extern const char* const kUiSoloFragment;
 
 }  // namespace engine::gl::shaders
