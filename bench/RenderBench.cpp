@@ -5,8 +5,9 @@
 // Before the crowd benchmarks it measures, in one run, the shipped "Stress" scene (200 units, shadows
 // and the screens) at 720x1280: the renderer's frames per second beside a bare instanced draw of the
 // same units (the same batches without shadows, interface or anything else), their ratio, the draw
-// calls and triangles, and the time from start to first frame of `mergecrowd play` against a bare
-// SDL2 + OpenGL window (both started as processes; medians of three).
+// calls and triangles, and the time from start to first frame of `mergecrowd play` (its loading frame,
+// and the scene's first frame) against a bare SDL2 + OpenGL window (both started as processes; medians
+// of three).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -217,20 +218,27 @@ int BareWindow() {
   return 0;
 }
 
-// Starts a command and returns how long after its start it reported its first frame (ms); -1 on failure.
-double TimeToFirstFrame(const std::string& command) {
+// Starts a command and returns how long after its start it reported its first frame on screen and its
+// first frame of the scene (ms; the same when it reports only one); -1 on failure.
+struct FirstFrames {
+  double any = -1, scene = -1;
+};
+FirstFrames TimeToFirstFrame(const std::string& command) {
   const auto start = Clock::now();
   FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
+  if (!p) return {};
   std::string text;
   char buf[512];
   while (std::fgets(buf, sizeof buf, p)) text += buf;
-  if (pclose(p) != 0) return -1;
+  if (pclose(p) != 0) return {};
   const auto at = text.find('{');
-  if (at == std::string::npos) return -1;
+  if (at == std::string::npos) return {};
   const auto j = nlohmann::json::parse(text.substr(at, text.find('\n', at) - at), nullptr, false);
-  if (!j.is_object() || !j.contains("first_frame_clock_ms")) return -1;
-  return j["first_frame_clock_ms"].get<double>() - ClockMs(start);
+  if (!j.is_object() || !j.contains("first_frame_clock_ms")) return {};
+  FirstFrames f;
+  f.any = j["first_frame_clock_ms"].get<double>() - ClockMs(start);
+  f.scene = j.value("first_scene_frame_clock_ms", j["first_frame_clock_ms"].get<double>()) - ClockMs(start);
+  return f;
 }
 
 // Median frames per second of `frames` frames of the Stress scene; bare: only its mesh batches.
@@ -293,12 +301,14 @@ void StressComparison(const std::filesystem::path& self) {
 
   const std::filesystem::path play = self.parent_path().parent_path() / "app" / "mergecrowd";
   const std::filesystem::path profile = std::filesystem::temp_directory_path() / "mergecrowd-renderbench";
-  std::vector<double> playMs, bareMs;
+  std::vector<double> playMs, playSceneMs, bareMs;
   for (int i = 0; i < 3; ++i) {
-    playMs.push_back(TimeToFirstFrame("SDL_AUDIODRIVER=dummy '" + play.string() +
-                                      "' play --scene Stress --bench 0 --profile '" + profile.string() +
-                                      "' 2>/dev/null"));
-    bareMs.push_back(TimeToFirstFrame("'" + self.string() + "' --bare-window 2>/dev/null"));
+    const FirstFrames f =
+        TimeToFirstFrame("SDL_AUDIODRIVER=dummy '" + play.string() +
+                         "' play --scene Stress --bench 0 --profile '" + profile.string() + "' 2>/dev/null");
+    playMs.push_back(f.any);
+    playSceneMs.push_back(f.scene);
+    bareMs.push_back(TimeToFirstFrame("'" + self.string() + "' --bare-window 2>/dev/null").any);
   }
   std::filesystem::remove_all(profile);
   nlohmann::ordered_json j;
@@ -314,7 +324,13 @@ void StressComparison(const std::filesystem::path& self) {
   j["triangles"] = full.triangles;
   j["play_first_frame_ms"] = std::round(Median(playMs));
   j["bare_window_first_frame_ms"] = std::round(Median(bareMs));
-  j["first_frame_ratio"] = Median(bareMs) > 0 ? std::round(Median(playMs) / Median(bareMs) * 100) / 100 : 0.0;
+  const auto ratio = [&](const std::vector<double>& v) {
+    return Median(bareMs) > 0 ? std::round(Median(v) / Median(bareMs) * 100) / 100 : 0.0;
+  };
+  j["first_frame_ratio"] = ratio(playMs);
+  // the scene's first frame, after the loading frame
+  j["play_first_scene_frame_ms"] = std::round(Median(playSceneMs));
+  j["first_scene_frame_ratio"] = ratio(playSceneMs);
   std::printf("%s\n", j.dump().c_str());
 }
 

@@ -43,6 +43,7 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 // Stored settings that override what the renderer spends (missing or -1: by what the driver affords).
 constexpr const char* kKeyMultisamples = "RenderMultisamples";
 constexpr const char* kKeyShadowMapSize = "RenderShadowMapSize";
+constexpr const char* kKeyRenderScale = "RenderScale";
 
 const char* const kPlayUsage =
     "usage: mergecrowd play [--scene NAME] [--width W] [--height H] [--profile DIR]\n"
@@ -65,11 +66,14 @@ const char* const kPlayUsage =
     "                     is not touched), then prints the results of the levels it decided\n"
     "  --bench SECONDS    draws as fast as it can for SECONDS (1/60 s of game time a frame), then prints\n"
     "                     one JSON object: frames, fps (median), frame_ms_p99, draw_calls and\n"
-    "                     triangles (per frame, median), first_frame_ms, the driver and its settings\n"
+    "                     triangles (per frame, median), first_frame_ms (the loading frame),\n"
+    "                     first_scene_frame_ms, the driver and its settings\n"
     "\n"
-    "Rendering settings (stored; -1 or missing: by what the driver affords, none and 1024 on a software\n"
-    "rasteriser, 4 and 2048 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: no shadows,\n"
-    "256 to 8192), e.g. `mergecrowd prefs set RenderMultisamples 0 --int`.\n"
+    "Rendering settings (stored; -1 or missing: by what the driver affords, none, 1024 and 0.75 on a\n"
+    "software rasteriser, 4, 2048 and 1 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: "
+    "no\n"
+    "shadows, 256 to 8192), RenderScale (a float: the 3D view's share of the window's size, 0.25 to 1),\n"
+    "e.g. `mergecrowd prefs set RenderMultisamples 0 --int`, `mergecrowd prefs set RenderScale 1 --float`.\n"
     "\n"
     "Keys: Esc quits, F11 switches full screen, F12 saves a screenshot into the profile folder, M turns\n"
     "the sound on and off. The stored settings are committed every frame and at exit.\n";
@@ -206,6 +210,14 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       static_cast<int>(settings->GetInt(kKeyMultisamples, engine::RenderQuality::kAuto));
   options.renderer.shadowMapSize =
       static_cast<int>(settings->GetInt(kKeyShadowMapSize, engine::RenderQuality::kAuto));
+  {
+    // a float; a whole number stored as an int counts too
+    const float scale = settings->GetFloat(kKeyRenderScale, std::nanf(""));
+    options.renderer.renderScale =
+        !std::isnan(scale)
+            ? scale
+            : static_cast<float>(settings->GetInt(kKeyRenderScale, engine::RenderQuality::kAuto));
+  }
   auto host = engine::WindowHost::Open(world, options, &error);
   if (!host) {
     err << "play: cannot open the game window: " << error
@@ -276,16 +288,28 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     j["shadow_draw_calls"] = quantile(shadowDraws, 0.5);
     j["mesh_draw_calls"] = quantile(meshDraws, 0.5);
     j["ui_draw_calls"] = quantile(uiDraws, 0.5);
-    j["first_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
+    // the first picture on screen is the loading frame (when the window shows one), the first frame of
+    // the scene comes after the renderer and the scene are ready
+    const Clock::time_point loadingAt = host->LoadingFrameAt();
+    const bool loadingFrame = loadingAt != Clock::time_point{};
+    const double sinceStart = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(t - kProcessStart).count();
+    }(loadingAt);
+    const auto clockMs = [](Clock::time_point t) {
+      return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+    j["first_frame_ms"] = std::round((loadingFrame ? sinceStart : firstFrameMs) * 10.0) / 10.0;
+    j["first_scene_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
     // the same clock in every process of the machine: a benchmark that started this one subtracts
     // its own start from it
-    j["first_frame_clock_ms"] =
-        std::chrono::duration<double, std::milli>(firstFrameAt.time_since_epoch()).count();
+    j["first_frame_clock_ms"] = clockMs(loadingFrame ? loadingAt : firstFrameAt);
+    j["first_scene_frame_clock_ms"] = clockMs(firstFrameAt);
     j["width"] = host->GetWindow().DrawableSize().x;
     j["height"] = host->GetWindow().DrawableSize().y;
     j["renderer"] = host->GetWindow().RendererName();
     j["multisamples"] = host->GetWindow().Multisamples();
     j["shadow_map"] = host->Renderer().ShadowMapSize();
+    j["render_scale"] = host->Renderer().RenderScale();
     if (overlays) engine::RenderSystem::Of(world).RemoveCollector(overlays);
     host.reset();
     settings->Commit();

@@ -41,6 +41,9 @@ struct Mesh {
   // A lower-poly version with the same submeshes, drawn instead beyond the camera's lodDistance;
   // null: this mesh at every distance.
   std::shared_ptr<const Mesh> far;
+  // Every edge joins two faces (a solid): its back faces are never seen from outside, so a renderer may
+  // skip one side of it even where it draws both sides of open shapes (the shadow map does).
+  bool closed = false;
 
   size_t VertexCount() const { return positions.size(); }
   size_t TriangleCount() const { return indices.size() / 3; }

@@ -155,6 +155,7 @@ Mesh Primitives::Build(PrimitiveShape shape, bool far) {
   }
   m.name = EnumNames<PrimitiveShape>::names[static_cast<size_t>(shape)];
   if (far) m.name += " far";
+  m.closed = shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
   m.Finish();
   return m;
 }

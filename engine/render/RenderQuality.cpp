@@ -22,6 +22,9 @@ RenderQuality RenderQuality::Resolve(std::string_view rendererName) const {
   q.shadowMapSize = shadowMapSize < 0    ? (software ? 1024 : 2048)
                     : shadowMapSize == 0 ? 0
                                          : std::clamp(shadowMapSize, 256, 8192);
+  // NaN counts as automatic
+  q.renderScale = !(renderScale >= 0.0f) ? 1.0f : std::clamp(renderScale, 0.25f, 1.0f);
+  q.lodScale = !(lodScale >= 0.0f) ? (software ? kSoftwareLodScale : 1.0f) : std::clamp(lodScale, 0.1f, 1.0f);
   return q;
 }
 

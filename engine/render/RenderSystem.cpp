@@ -170,7 +170,7 @@ const RenderFrame& RenderSystem::Collect(World& world) {
     frame_.ambient = l.ambient;
   }
 
-  CollectMeshes(has ? &planes : nullptr, mask, view.position, has ? view.lodDistance : 0.0f,
+  CollectMeshes(has ? &planes : nullptr, mask, view.position, has ? view.lodDistance * lodScale_ : 0.0f,
                 frame_.meshBatches, frame_.opaqueBatchCount);
   CollectParticles(mask);
   CollectLines(mask);

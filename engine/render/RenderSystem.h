@@ -46,6 +46,11 @@ class RenderSystem final : public WorldSystem {
   // The built-in renderer's counts (it draws while no other renderer is set).
   const NullRenderer& Null() const { return null_; }
 
+  // Multiplies the camera's lodDistance: below 1 objects switch to their far version nearer (what a
+  // renderer that pays for every triangle asks for, RenderQuality::lodScale).
+  void SetLodScale(float scale) { lodScale_ = scale > 0.0f ? scale : 1.0f; }
+  float LodScale() const { return lodScale_; }
+
   // Off: frames are neither collected nor drawn (a headless run that nobody watches).
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool Enabled() const { return enabled_; }
@@ -121,6 +126,7 @@ class RenderSystem final : public WorldSystem {
   CameraView fixedView_;
   bool hasFixedView_ = false;
   bool enabled_ = true;
+  float lodScale_ = 1.0f;
 };
 
 }  // namespace engine

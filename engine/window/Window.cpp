@@ -133,6 +133,18 @@ void Window::Present() {
   SDL_GL_SwapWindow(window_);
 }
 
+void Window::PresentClear(const Color& color) {
+  using ClearColorFn = void (*)(float, float, float, float);
+  using ClearFn = void (*)(unsigned int);
+  constexpr unsigned int kColorBufferBit = 0x4000;
+  const auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
+  const auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
+  if (!clearColor || !clear) return;
+  clearColor(color.r, color.g, color.b, 1.0f);
+  clear(kColorBufferBit);
+  SDL_GL_SwapWindow(window_);
+}
+
 bool Window::Fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

@@ -57,6 +57,8 @@ class Window {
   glm::ivec2 DrawableSize() const;
   glm::ivec2 WindowSize() const;
   void Present();
+  // Clears the window to one colour and shows it at once (the picture while the game loads).
+  void PresentClear(const Color& color);
   void ToggleFullscreen();
   bool Fullscreen() const;
   void SetTitle(const std::string& title);

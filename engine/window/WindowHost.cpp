@@ -3,6 +3,8 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/StoredSettings.h"
@@ -22,18 +24,27 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
   std::unique_ptr<WindowHost> host(new WindowHost(world));
   host->window_ = Window::Open(options.window, error);
   if (!host->window_) return nullptr;
+  if (options.loadingFrame) {
+    host->window_->PresentClear(options.loadingColor);
+    host->loadingFrameAt_ = std::chrono::steady_clock::now();
+  }
   gl::RendererOptions ro = options.renderer;
   if (ro.assetsDir.empty()) ro.assetsDir = world.Config().assetsDir;
-  if (ro.shadowMapSize < 0) {
+  {
     RenderQuality asked;
     asked.shadowMapSize = ro.shadowMapSize;
-    ro.shadowMapSize = asked.Resolve(host->window_->RendererName()).shadowMapSize;
+    asked.renderScale = ro.renderScale;
+    const RenderQuality q = asked.Resolve(host->window_->RendererName());
+    if (ro.shadowMapSize < 0) ro.shadowMapSize = q.shadowMapSize;
+    ro.renderScale = q.renderScale;
+    RenderSystem::Of(world).SetLodScale(q.lodScale);
   }
   std::unique_ptr<gl::GlRenderer> renderer = gl::GlRenderer::Create(&Window::GetProcAddress, ro, error);
   if (!renderer) return nullptr;
   host->renderer_ = std::move(renderer);
   Log::Info("window: " + host->renderer_->Describe() + "; " + std::to_string(host->window_->Multisamples()) +
-            "x multisampling, shadow map " + std::to_string(ro.shadowMapSize));
+            "x multisampling, shadow map " + std::to_string(ro.shadowMapSize) + ", 3D view at " +
+            std::to_string(static_cast<int>(std::lround(host->renderer_->RenderScale() * 100))) + "%");
 
   RenderSystem& render = RenderSystem::Of(world);
   render.SetRenderer(host->renderer_);
@@ -58,6 +69,7 @@ WindowHost::~WindowHost() {
   audio_.reset();  // the mixer's thread stops before anything else goes
   if (RenderSystem* render = world_.GetSystem<RenderSystem>()) {
     if (collector_) render->RemoveCollector(collector_);
+    render->SetLodScale(1.0f);
     render->SetRenderer(nullptr);
   }
   if (UiSystem* ui = world_.GetSystem<UiSystem>()) ui->SetTextMeasurer(nullptr);

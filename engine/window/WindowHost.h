@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,9 +16,17 @@ class World;
 
 struct WindowHostOptions {
   WindowOptions window;
-  // An empty assets folder means the world's; shadowMapSize below 0: by what the driver affords.
-  gl::RendererOptions renderer{{}, RenderQuality::kAuto};
+  // An empty assets folder means the world's; shadowMapSize and renderScale below 0: by what the
+  // driver affords.
+  gl::RendererOptions renderer{.assetsDir = {},
+                               .shadowMapSize = RenderQuality::kAuto,
+                               .shadowDistance = 50.0f,
+                               .renderScale = RenderQuality::kAuto};
   bool sound = true;  // open the sound device
+  // Shows one frame of this colour as soon as the window is open, before the renderer and the scene
+  // are ready (a player sees the window at once instead of nothing).
+  bool loadingFrame = true;
+  Color loadingColor{0.624f, 0.827f, 0.941f, 1.0f};
   // A stored-settings key (int 0/1, default 1) that keeps the sound switch for the next start; empty:
   // the switch is not kept.
   std::string soundSettingKey;
@@ -47,6 +56,8 @@ class WindowHost {
   Window& GetWindow() { return *window_; }
   gl::GlRenderer& Renderer() { return *renderer_; }
   AudioOutput* Audio() { return audio_.get(); }
+  // When the loading frame was shown (the epoch when there was none).
+  std::chrono::steady_clock::time_point LoadingFrameAt() const { return loadingFrameAt_; }
 
  private:
   explicit WindowHost(World& world) : world_(world) {}
@@ -58,6 +69,7 @@ class WindowHost {
   int collector_ = 0;
   std::string soundSettingKey_;
   std::vector<uint8_t> pixels_;
+  std::chrono::steady_clock::time_point loadingFrameAt_{};
 };
 
 }  // namespace engine

@@ -39,11 +39,13 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
   struct Case {
     const char* prefs;  // stored before the run
     int samples, shadowMap;
+    double renderScale;
   };
   const Case cases[] = {
-      {"", 0, 1024},
-      {"RenderShadowMapSize 512", 0, 512},
-      {"RenderMultisamples 2", 2, 1024},
+      {"", 0, 1024, 1.0},
+      {"RenderShadowMapSize 512 --int", 0, 512, 1.0},
+      {"RenderMultisamples 2 --int", 2, 1024, 1.0},
+      {"RenderScale 0.5 --float", 0, 1024, 0.5},
   };
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
@@ -54,7 +56,7 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
     const auto out = dir.path() / "bench.json", log = dir.path() / "play.log";
     if (*c.prefs) {
       ASSERT_EQ(RunShell("'" + std::string(MC_BINARY) + "' prefs --profile '" + profile + "' set " + c.prefs +
-                         " --int > /dev/null"),
+                         " > /dev/null"),
                 0);
     }
     const std::string command = env + kXvfb + " '" + MC_BINARY +
@@ -69,11 +71,14 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
       EXPECT_GT(j.value("fps", 0.0), 0.0);
       EXPECT_GE(j.value("frame_ms_p99", -1.0), 0.95 * 1000.0 / j.value("fps", 1.0)) << "p99 below the median";
     }
+    // the loading frame comes first, the scene's first frame after it
     EXPECT_GT(j.value("first_frame_ms", 0.0), 0.0);
+    EXPECT_LE(j.value("first_frame_ms", 0.0), j.value("first_scene_frame_ms", 0.0));
     EXPECT_EQ(j.value("width", 0), 720);
     EXPECT_EQ(j.value("height", 0), 1280);
     EXPECT_EQ(j.value("multisamples", -1), c.samples) << c.prefs;
     EXPECT_EQ(j.value("shadow_map", -1), c.shadowMap) << c.prefs;
+    EXPECT_DOUBLE_EQ(j.value("render_scale", -1.0), c.renderScale) << c.prefs;
     // 200 units of five looks: many batches, but at least a unit's worth of triangles per unit
     EXPECT_GT(j.value("draw_calls", 0), 0);
     // plain colours travel with the instances and the interface binds several textures per draw: the

@@ -56,13 +56,27 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(ProcLoader loader, const Renderer
 
 bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::string* error) {
   options_ = options;
+  options_.renderScale = options_.renderScale > 0.0f ? std::clamp(options_.renderScale, 0.25f, 1.0f) : 1.0f;
   if (!api_.Load(loader, error)) return false;
-  if (!meshProgram_.Build(api_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-      !depthProgram_.Build(api_, "depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+  for (int v = 0; v < kMeshVariants; ++v) {
+    const bool shadowed = (v & 1) != 0, textured = (v & 2) != 0;
+    const std::string head = std::string("#version 330 core\n#define SHADOWS ") + (shadowed ? "1" : "0") +
+                             "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+    const std::string vs = head + shaders::kMeshVertex, fs = head + shaders::kMeshFragment;
+    const std::string name =
+        std::string("mesh") + (shadowed ? " shadowed" : "") + (textured ? " textured" : "");
+    Program& p = meshPrograms_[static_cast<size_t>(v)];
+    if (!p.Build(api_, name.c_str(), vs.c_str(), fs.c_str(), error)) return false;
+    p.Use();
+    api_.Uniform1i(p.Uniform("uTexture"), 0);
+    api_.Uniform1i(p.Uniform("uShadowMap"), 1);
+  }
+  if (!depthProgram_.Build(api_, "depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
                               error) ||
       !flatProgram_.Build(api_, "flat", shaders::kFlatVertex, shaders::kFlatFragment, error) ||
-      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error))
+      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error) ||
+      !uiSoloProgram_.Build(api_, "ui solo", shaders::kUiVertex, shaders::kUiSoloFragment, error))
     return false;
   textures_ = std::make_unique<TextureCache>(api_, options_.assetsDir);
 
@@ -133,11 +147,10 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   }
   api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 
-  meshProgram_.Use();
-  api_.Uniform1i(meshProgram_.Uniform("uTexture"), 0);
-  api_.Uniform1i(meshProgram_.Uniform("uShadowMap"), 1);
   particleProgram_.Use();
   api_.Uniform1i(particleProgram_.Uniform("uTexture"), 0);
+  uiSoloProgram_.Use();
+  api_.Uniform1i(uiSoloProgram_.Uniform("uTexture"), 0);
   uiProgram_.Use();
   for (int i = 0; i < kUiTextureSlots; ++i)
     api_.Uniform1i(uiProgram_.Uniform(("uTextures[" + std::to_string(i) + "]").c_str()), i);
@@ -163,6 +176,9 @@ GlRenderer::~GlRenderer() {
   for (GLuint* vao : {&particleVao_, &lineVao_, &uiVao_})
     if (*vao) api_.DeleteVertexArrays(1, vao);
   if (shadowFramebuffer_) api_.DeleteFramebuffers(1, &shadowFramebuffer_);
+  if (sceneFramebuffer_) api_.DeleteFramebuffers(1, &sceneFramebuffer_);
+  for (GLuint* t : {&sceneColor_, &sceneDepth_})
+    if (*t) api_.DeleteTextures(1, t);
   if (shadowMap_) api_.DeleteTextures(1, &shadowMap_);
   textures_.reset();
 }
@@ -269,8 +285,21 @@ void GlRenderer::SweepMeshes(int64_t frame) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
+void GlRenderer::PrefetchSprites(const RenderFrame& frame) {
+  spriteNames_.clear();
+  for (const UiDraw& d : frame.ui)
+    if (d.kind == UiDraw::Kind::Quad && !d.sprite.empty()) spriteNames_.push_back(d.sprite);
+  for (const auto* batches : {&frame.meshBatches, &frame.overlayBatches})
+    for (const MeshBatch& b : *batches)
+      if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
+  for (const ParticleBatch& b : frame.particleBatches)
+    if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
+  textures_->Prefetch(spriteNames_);
+}
+
 void GlRenderer::Draw(const RenderFrame& frame) {
   stats_ = {};
+  PrefetchSprites(frame);
   const int width = std::max(1, static_cast<int>(std::lround(frame.screenSize.x)));
   const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
 
@@ -296,8 +325,12 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
   if (frame.hasCamera) shadows = RenderShadowMap(frame);
 
-  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  api_.Viewport(0, 0, width, height);
+  // the camera's pass goes into the smaller scene picture when the render scale asks for one
+  const bool scaled = frame.hasCamera && BindScenePicture(width, height);
+  if (!frame.hasCamera) {
+    api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api_.Viewport(0, 0, width, height);
+  }
   api_.Disable(GL_SCISSOR_TEST);
   api_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   api_.DepthMask(GL_TRUE);
@@ -312,6 +345,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     DrawParticles(frame);
     DrawLines(frame);
   }
+  if (scaled) CompositeScenePicture(width, height);
   const size_t split = std::min(frame.overlaysAfterUi, frame.ui.size());
   DrawUi(frame, width, height, 0, split);
   DrawOverlays(frame, width, height);
@@ -383,7 +417,12 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   api_.Enable(GL_DEPTH_TEST);
   api_.DepthFunc(GL_LEQUAL);
   api_.Disable(GL_BLEND);
-  api_.Disable(GL_CULL_FACE);  // thin and one-sided shapes cast too
+  // open shapes cast from both sides; solids only from their sides that face the light, which halves
+  // what the map rasterises
+  api_.Disable(GL_CULL_FACE);
+  api_.CullFace(GL_BACK);
+  api_.FrontFace(GL_CCW);
+  bool culling = false;
   api_.Enable(GL_POLYGON_OFFSET_FILL);
   api_.PolygonOffset(1.5f, 2.0f);
   depthProgram_.Use();
@@ -414,10 +453,19 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
     }
     GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
     if (!g) continue;
+    if (b.mesh->closed != culling) {
+      culling = b.mesh->closed;
+      if (culling)
+        api_.Enable(GL_CULL_FACE);
+      else
+        api_.Disable(GL_CULL_FACE);
+    }
     DrawBatch(*g, b);
     ++stats_.shadowDrawCalls;
   }
   api_.Disable(GL_POLYGON_OFFSET_FILL);
+  api_.Disable(GL_CULL_FACE);
+  api_.CullFace(GL_BACK);
   return true;
 }
 
@@ -448,18 +496,28 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, 
   const Vec3 toLight = -LightDirection(light);
   const Vec3 lightColor = Rgb(light.color) * light.intensity;
 
-  meshProgram_.Use();
-  api_.UniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  api_.UniformMatrix4fv(meshProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
-                        glm::value_ptr(lightViewProjection_));
-  api_.Uniform1f(meshProgram_.Uniform("uNormalOffset"), shadowTexelWorld_ * 1.5f);
-  api_.Uniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-  api_.Uniform3f(meshProgram_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-  api_.Uniform3f(meshProgram_.Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-  api_.Uniform3f(meshProgram_.Uniform("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
-  const GLint uLit = meshProgram_.Uniform("uLit"), uTextured = meshProgram_.Uniform("uTextured"),
-              uTransparent = meshProgram_.Uniform("uTransparent"),
-              uShadows = meshProgram_.Uniform("uShadows");
+  // each variant gets the pass's uniforms when it is first used in it
+  std::array<bool, kMeshVariants> ready{};
+  int current = -1;
+  GLint uLit = -1, uTransparent = -1;
+  const auto use = [&](int variant) {
+    if (variant == current) return;
+    current = variant;
+    const Program& p = meshPrograms_[static_cast<size_t>(variant)];
+    p.Use();
+    uLit = p.Uniform("uLit");
+    uTransparent = p.Uniform("uTransparent");
+    if (ready[static_cast<size_t>(variant)]) return;
+    ready[static_cast<size_t>(variant)] = true;
+    api_.UniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    api_.UniformMatrix4fv(p.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                          glm::value_ptr(lightViewProjection_));
+    api_.Uniform1f(p.Uniform("uNormalOffset"), shadowTexelWorld_ * 1.5f);
+    api_.Uniform1f(p.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+    api_.Uniform3f(p.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    api_.Uniform3f(p.Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+    api_.Uniform3f(p.Uniform("uAmbient"), frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  };
   api_.ActiveTexture(GL_TEXTURE1);
   api_.BindTexture(GL_TEXTURE_2D, shadowMap_);
   api_.ActiveTexture(GL_TEXTURE0);
@@ -511,11 +569,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, 
     GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
     if (!g) continue;
     const Texture* tex = m.texture.empty() ? nullptr : textures_->Sprite(m.texture, frame.frameNumber);
+    use(MeshVariant(shadows && b.receiveShadows && m.lit, tex != nullptr));
     api_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_->White().id);
     api_.Uniform1i(uLit, m.lit ? 1 : 0);
-    api_.Uniform1i(uTextured, tex ? 1 : 0);
     api_.Uniform1i(uTransparent, transparent ? 1 : 0);
-    api_.Uniform1i(uShadows, shadows && b.receiveShadows ? 1 : 0);
     DrawBatch(*g, b);
     ++stats_.meshDrawCalls;
     stats_.instances += static_cast<int>(b.instanceCount);

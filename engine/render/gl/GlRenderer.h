@@ -21,6 +21,11 @@ struct RendererOptions {
   int shadowMapSize = 2048;         // pixels on a side; 0: no shadows; below 0: by what the driver
                                     // affords (RenderQuality::ShadowMapSize)
   float shadowDistance = 50.0f;     // how far in front of the camera shadows reach (metres)
+  // The 3D view's share of the output's size on a side (0.25 to 1): below 1 the camera's pass (meshes,
+  // particles, lines) draws into a smaller picture that is stretched over the screen, the interface and
+  // the overlay cameras keep the full resolution. Below 0: by what the driver affords
+  // (RenderQuality::RenderScale).
+  float renderScale = 1.0f;
 };
 
 // Draw calls and counts of the last frame.
@@ -68,6 +73,8 @@ class GlRenderer final : public IRenderer {
   size_t UploadedMeshCount() const { return meshes_.size(); }
   // Pixels on a side of the shadow map in use; 0: no shadows.
   int ShadowMapSize() const { return std::max(options_.shadowMapSize, 0); }
+  // The 3D view's share of the output's size on a side.
+  float RenderScale() const { return options_.renderScale; }
 
  private:
   struct GpuMesh {
@@ -75,6 +82,8 @@ class GlRenderer final : public IRenderer {
     int64_t lastUsed = 0;
   };
   static constexpr int kUiTextureSlots = 8;  // textures one interface draw call covers
+  // Interface elements of at least this many pixels get a draw call of their own texture.
+  static constexpr float kUiSoloPixels = 100000.0f;
   struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
@@ -83,6 +92,9 @@ class GlRenderer final : public IRenderer {
   struct UiBatch {
     std::array<GLuint, kUiTextureSlots> textures{};
     int textureCount = 0;
+    // one texture only, drawn by the one-slot program: for elements big enough that choosing among
+    // eight textures per pixel costs more than a draw call
+    bool solo = false;
     bool clip = false;
     Vec2 clipMin{0.0f}, clipMax{0.0f};
     uint32_t first = 0, count = 0;
@@ -107,19 +119,37 @@ class GlRenderer final : public IRenderer {
   void DrawLines(const RenderFrame& frame);
   // Draws ui[begin, end).
   void DrawUi(const RenderFrame& frame, int width, int height, size_t begin, size_t end);
+  // Draws the interface triangles gathered in uiVertices_ / uiBatches_.
+  void FlushUi(int width, int height);
+  // Binds the framebuffer the camera's pass draws into (the smaller scene picture when the render
+  // scale is below 1) and sets its viewport; false: the window's own.
+  bool BindScenePicture(int width, int height);
+  // Stretches the scene picture over the window's framebuffer.
+  void CompositeScenePicture(int width, int height);
   void AddUiQuad(const UiDraw& d, GLuint texture);
   void AddUiText(const UiDraw& d, int64_t frame);
   void PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count);
   void SweepMeshes(int64_t frame);
+  // Loads the frame's sprites that are not loaded yet, several at once.
+  void PrefetchSprites(const RenderFrame& frame);
 
   Api api_;
   RendererOptions options_;
   std::unique_ptr<TextureCache> textures_;
-  Program meshProgram_, depthProgram_, particleProgram_, flatProgram_, uiProgram_;
+  // the mesh program's variants: MeshVariant(shadows, textured)
+  static constexpr int kMeshVariants = 4;
+  static constexpr int MeshVariant(bool shadows, bool textured) {
+    return (shadows ? 1 : 0) | (textured ? 2 : 0);
+  }
+  std::array<Program, kMeshVariants> meshPrograms_;
+  Program depthProgram_, particleProgram_, flatProgram_;
+  Program uiProgram_, uiSoloProgram_;  // eight textures per draw call; one
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;
   GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
+  GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFramebuffer_ = 0;
+  int sceneWidth_ = 0, sceneHeight_ = 0;
   int shadowSize_ = 0;
   Mat4 lightViewProjection_{1.0f};
   float shadowTexelWorld_ = 0.0f;
@@ -134,6 +164,7 @@ class GlRenderer final : public IRenderer {
   std::vector<UiVertex> uiVertices_;
   std::vector<UiBatch> uiBatches_;
   std::vector<uint8_t> readRow_;
+  std::vector<std::string_view> spriteNames_;
 };
 
 }  // namespace engine::gl

@@ -16,10 +16,14 @@ namespace engine::gl {
 
 void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count) {
   // a new draw call only when the clipping changes or the batch has no texture slot left
+  const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  const bool solo = std::fabs(ex.x * ey.y - ex.y * ey.x) >= kUiSoloPixels;
   int slot = -1;
   if (!uiBatches_.empty()) {
     UiBatch& last = uiBatches_.back();
-    if (last.clip == d.clip && (!d.clip || (last.clipMin == d.clipMin && last.clipMax == d.clipMax))) {
+    const bool fits = last.solo ? solo && last.textures[0] == texture : !solo;
+    if (fits && last.clip == d.clip &&
+        (!d.clip || (last.clipMin == d.clipMin && last.clipMax == d.clipMax))) {
       for (int i = 0; i < last.textureCount && slot < 0; ++i)
         if (last.textures[static_cast<size_t>(i)] == texture) slot = i;
       if (slot < 0 && last.textureCount < kUiTextureSlots) {
@@ -32,6 +36,7 @@ void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex
     UiBatch b;
     b.textures[0] = texture;
     b.textureCount = 1;
+    b.solo = solo;
     b.clip = d.clip;
     b.clipMin = d.clipMin;
     b.clipMax = d.clipMax;
@@ -125,11 +130,18 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height, size_t 
     }
     ++stats_.uiElements;
   }
+  FlushUi(width, height);
+}
+
+void GlRenderer::FlushUi(int width, int height) {
   if (uiVertices_.empty()) return;
   Stream(uiBuffer_, uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
 
-  uiProgram_.Use();
-  api_.Uniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  for (const Program* p : {&uiProgram_, &uiSoloProgram_}) {
+    p->Use();
+    api_.Uniform2f(p->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  }
+  bool soloProgram = true;
   api_.BindVertexArray(uiVao_);
   api_.Disable(GL_DEPTH_TEST);
   api_.Disable(GL_CULL_FACE);
@@ -148,7 +160,11 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height, size_t 
     } else {
       api_.Disable(GL_SCISSOR_TEST);
     }
-    for (int t = 0; t < kUiTextureSlots; ++t) {
+    if (b.solo != soloProgram) {
+      soloProgram = b.solo;
+      (soloProgram ? uiSoloProgram_ : uiProgram_).Use();
+    }
+    for (int t = 0; t < (b.solo ? 1 : kUiTextureSlots); ++t) {
       api_.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
       // unused slots get the white pixel: never a depth texture left bound by the mesh pass
       api_.BindTexture(GL_TEXTURE_2D,
@@ -161,6 +177,69 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int width, int height, size_t 
   api_.Disable(GL_SCISSOR_TEST);
   api_.Disable(GL_BLEND);
   api_.DepthMask(GL_TRUE);
+}
+
+// ---- the scene picture -------------------------------------------------------------------------
+
+bool GlRenderer::BindScenePicture(int width, int height) {
+  const float scale = std::clamp(options_.renderScale, 0.25f, 1.0f);
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  if (scale >= 1.0f || (w == width && h == height)) {
+    api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api_.Viewport(0, 0, width, height);
+    return false;
+  }
+  if (w != sceneWidth_ || h != sceneHeight_ || !sceneFramebuffer_) {
+    if (!sceneFramebuffer_) {
+      api_.GenFramebuffers(1, &sceneFramebuffer_);
+      api_.GenTextures(1, &sceneColor_);
+      api_.GenTextures(1, &sceneDepth_);
+    }
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    api_.BindTexture(GL_TEXTURE_2D, sceneColor_);
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // the interface's sampling: linear, clamped, one level
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    api_.BindTexture(GL_TEXTURE_2D, sceneDepth_);
+    api_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                    nullptr);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    api_.BindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+    api_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    api_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+    if (api_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("renderer: the scene picture's framebuffer is incomplete; drawing at full size");
+      options_.renderScale = 1.0f;
+      api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+      api_.Viewport(0, 0, width, height);
+      return false;
+    }
+  }
+  api_.BindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+  api_.Viewport(0, 0, sceneWidth_, sceneHeight_);
+  return true;
+}
+
+void GlRenderer::CompositeScenePicture(int width, int height) {
+  api_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  api_.Viewport(0, 0, width, height);
+  // drawn like an interface picture over the whole window (opaque: the scene's alpha is 1 throughout)
+  UiDraw d;
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  d.corners = {Vec2(0, 0), Vec2(w, 0), Vec2(w, h), Vec2(0, h)};
+  d.color = Color::White();
+  uiVertices_.clear();
+  uiBatches_.clear();
+  AddUiQuad(d, sceneColor_);
+  FlushUi(width, height);
 }
 
 // ---- read back ---------------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 
 namespace engine::gl::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+// The mesh program comes in variants: a line "#define SHADOWS 0|1" and "#define TEXTURED 0|1" goes
+// after the version line. A software rasteriser runs both sides of every branch, so a variant leaves
+// out what its draws never use (the shadow lookups cost most).
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -17,8 +20,12 @@ uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
 uniform vec3 uToLight;
 out vec3 vNormal;
+#if TEXTURED
 out vec2 vUv;
+#endif
+#if SHADOWS
 out vec4 vShadowPosition;
+#endif
 flat out vec4 vColor;
 flat out vec3 vEmission;
 void main() {
@@ -33,51 +40,63 @@ void main() {
   vec3 n = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
   float len = length(n);
   vNormal = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
+#if TEXTURED
   vUv = aUv;
+#endif
+#if SHADOWS
   // faces turned away from the light need the longest push out of their own shadow
   float towards = clamp(dot(vNormal, uToLight), 0.0, 1.0);
   float slope = sqrt(1.0 - towards * towards);
   vShadowPosition = uLightViewProjection * (world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0));
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vNormal;
+#if TEXTURED
 in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if SHADOWS
 in vec4 vShadowPosition;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
 flat in vec4 vColor;
 flat in vec3 vEmission;
 uniform bool uLit;
-uniform bool uTextured;
 uniform bool uTransparent;
-uniform sampler2D uTexture;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform bool uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 out vec4 fragColor;
 
+#if SHADOWS
 float Lightness() {
   vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
-  return sum / 9.0;
+  // each lookup compares and blends 2x2 texels; four of them half a texel off the centre cover 3x3
+  float h = 0.5 * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
 }
+#endif
 
 void main() {
   vec4 base = vColor;
-  if (uTextured) base *= texture(uTexture, vUv);
+#if TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
   vec3 rgb = base.rgb;
   if (uLit) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uToLight), 0.0);
-    if (uShadows && diffuse > 0.0) diffuse *= Lightness();
+#if SHADOWS
+    if (diffuse > 0.0) diffuse *= Lightness();
+#endif
     rgb = base.rgb * (uAmbient + uLightColor * diffuse);
   }
   rgb += vEmission;
@@ -190,6 +209,18 @@ vec4 Texel() {
 }
 void main() {
   fragColor = Texel() * vColor;
+}
+)";
+
+// One texture for the whole draw call (a software rasteriser samples every texture a branch names, so
+// big elements are cheaper on their own).
+const char* const kUiSoloFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
 

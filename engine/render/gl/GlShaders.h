@@ -3,7 +3,8 @@
 // GLSL 3.30 sources of the renderer's programs.
 namespace engine::gl::shaders {
 
-// Meshes: instanced, lit or unlit, textured or not, with the directional light's shadow map.
+// Meshes: instanced, lit or unlit, textured or not, with the directional light's shadow map or without.
+// Without their version line: "#version 330 core", then "#define SHADOWS 0|1" and "#define TEXTURED 0|1".
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Depth only, from the light (the shadow map).
@@ -18,5 +19,7 @@ extern const char* const kFlatFragment;
 // The interface: screen-pixel triangles with a texture and a colour per vertex.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+// The interface with one texture per draw call (same vertices).
+extern const char* const kUiSoloFragment;
 
 }  // namespace engine::gl::shaders

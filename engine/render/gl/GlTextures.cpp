@@ -5,10 +5,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/MipChain.h"
 
 namespace engine::gl {
 
@@ -19,6 +22,8 @@ constexpr int64_t kTextKeepFrames = 120;
 constexpr int64_t kSweepFrames = 60;
 // SVG sprites are rasterised with at least this many pixels on their longer side.
 constexpr int kMinSvgPixels = 256;
+// Threads that decode sprite files at once.
+constexpr size_t kDecodeThreads = 4;
 
 bool Exists(const std::filesystem::path& p) {
   std::error_code ec;
@@ -96,8 +101,10 @@ TTF_Font* FontSet::Get(std::string_view name, int pixelSize) {
 
 TextureCache::TextureCache(const Api& api, std::filesystem::path assetsDir)
     : api_(api), assetsDir_(assetsDir), fonts_(std::move(assetsDir)) {
+  // the picture formats' start-up happens here, once, not inside the decoding threads
+  IMG_Init(IMG_INIT_PNG);
   const uint8_t white[4] = {255, 255, 255, 255};
-  white_.id = Upload(white, 1, 1, 4, false);
+  white_.id = Upload(white, 1, 1, 4);
   white_.width = white_.height = 1;
 }
 
@@ -112,7 +119,7 @@ void TextureCache::Free(Texture& t) {
   t.id = 0;
 }
 
-GLuint TextureCache::Upload(const void* pixels, int width, int height, int pitch, bool mipmaps) {
+GLuint TextureCache::Upload(const void* pixels, int width, int height, int pitch) {
   // GL takes the bottom row first
   const size_t row = static_cast<size_t>(width) * 4;
   flip_.resize(row * static_cast<size_t>(height));
@@ -128,44 +135,117 @@ GLuint TextureCache::Upload(const void* pixels, int width, int height, int pitch
   api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps) {
-    api_.GenerateMipmap(GL_TEXTURE_2D);
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  } else {
-    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
+  api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   return id;
+}
+
+struct TextureCache::Decoded {
+  std::vector<MipLevel> levels;  // the picture (bottom row first) and its mipmaps; empty: unreadable
+  std::string error;
+};
+
+TextureCache::Decoded TextureCache::Decode(const std::string& name) const {
+  Decoded d;
+  const auto png = assetsDir_ / "sprites" / (name + ".png");
+  const auto svg = assetsDir_ / "sprites" / (name + ".svg");
+  SDL_Surface* s = nullptr;
+  if (Exists(png))
+    s = ToRgba(IMG_Load(png.c_str()));
+  else if (Exists(svg))
+    s = ToRgba(LoadSvg(svg));
+  if (!s) {
+    if (!Exists(png) && !Exists(svg))
+      d.error = "sprite \"" + name + "\": no file " + png.string() + " or " + svg.string();
+    else
+      d.error = "sprite \"" + name + "\": cannot read " + (Exists(png) ? png : svg).string() + ": " +
+                IMG_GetError();
+    return d;
+  }
+  // GL takes the bottom row first; the mipmaps are made here rather than by the driver, which on a
+  // software rasteriser compiles shaders for it on the first sprite
+  MipLevel base;
+  base.width = s->w;
+  base.height = s->h;
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  base.rgba.resize(row * static_cast<size_t>(s->h));
+  SDL_LockSurface(s);
+  const auto* src = static_cast<const uint8_t*>(s->pixels);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(base.rgba.data() + row * static_cast<size_t>(s->h - 1 - y),
+                src + static_cast<size_t>(s->pitch) * static_cast<size_t>(y), row);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  std::vector<MipLevel> mips = BuildMipChain(base.rgba.data(), base.width, base.height);
+  d.levels.reserve(mips.size() + 1);
+  d.levels.push_back(std::move(base));
+  for (MipLevel& m : mips) d.levels.push_back(std::move(m));
+  return d;
+}
+
+Texture& TextureCache::Keep(const std::string& name, Decoded& d) {
+  Texture t;
+  if (!d.levels.empty()) {
+    api_.GenTextures(1, &t.id);
+    api_.BindTexture(GL_TEXTURE_2D, t.id);
+    api_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t level = 0; level < d.levels.size(); ++level) {
+      const MipLevel& m = d.levels[level];
+      api_.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, m.width, m.height, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, m.rgba.data());
+    }
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(d.levels.size() - 1));
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    t.width = d.levels.front().width;
+    t.height = d.levels.front().height;
+    d.levels.clear();
+  } else {
+    Log::Error(d.error);
+  }
+  return sprites_.emplace(name, t).first->second;
 }
 
 const Texture* TextureCache::Sprite(std::string_view name, int64_t frame) {
   key_.assign(name);
   auto it = sprites_.find(key_);
-  if (it == sprites_.end()) {
-    Texture t;
-    const auto png = assetsDir_ / "sprites" / (key_ + ".png");
-    const auto svg = assetsDir_ / "sprites" / (key_ + ".svg");
-    SDL_Surface* s = nullptr;
-    if (Exists(png))
-      s = ToRgba(IMG_Load(png.c_str()));
-    else if (Exists(svg))
-      s = ToRgba(LoadSvg(svg));
-    if (s) {
-      SDL_LockSurface(s);
-      t.id = Upload(s->pixels, s->w, s->h, s->pitch, true);
-      SDL_UnlockSurface(s);
-      t.width = s->w;
-      t.height = s->h;
-      SDL_FreeSurface(s);
-    } else if (!Exists(png) && !Exists(svg)) {
-      Log::Error("sprite \"" + key_ + "\": no file " + png.string() + " or " + svg.string());
-    } else {
-      Log::Error("sprite \"" + key_ + "\": cannot read " + (Exists(png) ? png : svg).string() + ": " +
-                 IMG_GetError());
-    }
-    it = sprites_.emplace(key_, t).first;
+  Texture* t = nullptr;
+  if (it != sprites_.end()) {
+    t = &it->second;
+  } else {
+    Decoded d = Decode(key_);
+    t = &Keep(key_, d);
   }
-  it->second.lastUsed = frame;
-  return it->second.id ? &it->second : nullptr;
+  t->lastUsed = frame;
+  return t->id ? t : nullptr;
+}
+
+void TextureCache::Prefetch(const std::vector<std::string_view>& names) {
+  std::vector<std::string> missing;
+  for (std::string_view n : names) {
+    if (n.empty()) continue;
+    key_.assign(n);
+    if (sprites_.count(key_) || std::find(missing.begin(), missing.end(), key_) != missing.end()) continue;
+    missing.push_back(key_);
+  }
+  if (missing.empty()) return;
+  std::vector<Decoded> decoded(missing.size());
+  const size_t threads = std::min<size_t>(
+      {missing.size(), kDecodeThreads, std::max<size_t>(1, std::thread::hardware_concurrency())});
+  if (threads <= 1) {
+    for (size_t i = 0; i < missing.size(); ++i) decoded[i] = Decode(missing[i]);
+  } else {
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < missing.size();) decoded[i] = Decode(missing[i]);
+    };
+    std::vector<std::thread> pool;
+    for (size_t k = 1; k < threads; ++k) pool.emplace_back(work);
+    work();
+    for (std::thread& th : pool) th.join();
+  }
+  for (size_t i = 0; i < missing.size(); ++i) Keep(missing[i], decoded[i]);
 }
 
 const Texture* TextureCache::Text(std::string_view text, std::string_view font, int pixelSize, int alignX,
@@ -190,7 +270,7 @@ const Texture* TextureCache::Text(std::string_view text, std::string_view font, 
           ToRgba(TTF_RenderUTF8_Blended_Wrapped(f, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0));
       if (s) {
         SDL_LockSurface(s);
-        t.id = Upload(s->pixels, s->w, s->h, s->pitch, false);
+        t.id = Upload(s->pixels, s->w, s->h, s->pitch);
         SDL_UnlockSurface(s);
         t.width = s->w;
         t.height = s->h;

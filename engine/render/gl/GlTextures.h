@@ -72,6 +72,9 @@ class TextureCache {
   const Texture& White() const { return white_; }
   // A sprite by name (.png first, then .svg); null when missing or unreadable (reported once).
   const Texture* Sprite(std::string_view name, int64_t frame);
+  // Loads the sprites of names not loaded yet, decoding their files on a few threads at once (the
+  // first frame of a scene needs many); Sprite then finds them. Duplicates and empty names are fine.
+  void Prefetch(const std::vector<std::string_view>& names);
   // One or more lines ('\n') of UTF-8 text at a pixel size, lines aligned 0 left, 1 centre, 2 right;
   // null for empty text or when no font is available.
   const Texture* Text(std::string_view text, std::string_view font, int pixelSize, int alignX, int64_t frame);
@@ -82,7 +85,13 @@ class TextureCache {
   size_t TextCount() const { return texts_.size(); }
 
  private:
-  GLuint Upload(const void* rgbaTopRowFirst, int width, int height, int pitch, bool mipmaps);
+  struct Decoded;
+  // Reads a sprite's file into RGBA pixels (no GL: safe on any thread).
+  Decoded Decode(const std::string& name) const;
+  // Uploads what Decode read (or reports why it could not) and keeps it under its name.
+  Texture& Keep(const std::string& name, Decoded& d);
+  // One level, no mipmaps (texts, the white pixel).
+  GLuint Upload(const void* rgbaTopRowFirst, int width, int height, int pitch);
   void Free(Texture& t);
 
   const Api& api_;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
 #include "engine/render/Primitives.h"
 #include "engine/scene/Assets.h"
 #include "support/TempDir.h"
@@ -46,6 +50,26 @@ void ExpectSoundGeometry(const Mesh& m, const ShapeCase& c) {
     // front faces: counter-clockwise seen from the front in the engine's frame = cross against the normal
     EXPECT_LT(glm::dot(cross, n), 0.0f) << "triangle " << t / 3 << " winds the wrong way";
   }
+  // closed: every edge (by position) runs once each way, so no back face shows from outside
+  std::map<std::array<long, 6>, int> edges;
+  const auto key = [&](uint32_t a, uint32_t b) {
+    std::array<long, 6> k{};
+    for (int i = 0; i < 3; ++i) {
+      k[static_cast<size_t>(i)] = std::lround(m.positions[a][i] * 1e4f);
+      k[static_cast<size_t>(i + 3)] = std::lround(m.positions[b][i] * 1e4f);
+    }
+    return k;
+  };
+  for (size_t t = 0; t < m.indices.size(); t += 3)
+    for (int e = 0; e < 3; ++e) ++edges[key(m.indices[t + e], m.indices[t + (e + 1) % 3])];
+  bool everyEdgeTwice = true;
+  for (const auto& [k, count] : edges) {
+    const std::array<long, 6> back{k[3], k[4], k[5], k[0], k[1], k[2]};
+    const auto it = edges.find(back);
+    everyEdgeTwice = everyEdgeTwice && count == 1 && it != edges.end() && it->second == 1;
+  }
+  EXPECT_EQ(m.closed, everyEdgeTwice);
+  EXPECT_EQ(m.closed, c.shape != PrimitiveShape::Plane && c.shape != PrimitiveShape::Quad);
 }
 
 TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {

@@ -135,6 +135,11 @@ TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersi
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 1}, {box, 1}}));
   camera->SetLodDistance(50);
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}}));
+  // the render system's scale (a renderer that pays by the triangle) multiplies the camera's distance
+  rs().SetLodScale(0.3f);
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 1}, {box, 1}}));
+  rs().SetLodScale(0.0f);  // not a scale: none
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}}));
 }
 
 TEST_F(RenderSystemTest, LightParticlesLinesAndCollectorsReachTheRenderer) {
