@@ -26,7 +26,7 @@ std::vector<std::string> Assets::List(std::string_view folder, std::string_view 
 const Json* Assets::LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors) {
   const std::string key = file.string();
   if (auto it = json_.find(key); it != json_.end()) return it->second.get();
-  auto doc = std::make_unique<Json>();
+  auto doc = std::make_shared<Json>();
   if (!json_file::Load(file, *doc, errors)) return nullptr;
   const Json* raw = doc.get();
   json_[key] = std::move(doc);
@@ -41,8 +41,14 @@ std::shared_ptr<Template> Template::Load(const std::string& name, const Json& do
   auto t = std::make_shared<Template>();
   t->name = name;
   t->file = ctx.File();
-  t->root = doc;
+  std::shared_ptr<const Json> parsed = ctx.GetAssets() ? ctx.GetAssets()->ParsedJson(ctx.File()) : nullptr;
+  t->json = parsed.get() == &doc ? std::move(parsed) : std::make_shared<const Json>(doc);
   return t;
+}
+
+const Json& Template::Root() const {
+  static const Json kNone;
+  return json ? *json : kNone;
 }
 
 }  // namespace engine

@@ -34,6 +34,11 @@ class Assets {
 
   // Parses a JSON file once; null (and an error naming the file) when it is missing or malformed.
   const Json* LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors);
+  // The document of a file LoadJson has parsed (null when it has not), for an asset that keeps it.
+  std::shared_ptr<const Json> ParsedJson(const std::string& file) const {
+    const auto it = json_.find(file);
+    return it == json_.end() ? nullptr : it->second;
+  }
 
   template <class A>
   std::shared_ptr<const A> Get(std::string_view name, std::vector<DataError>* errors = nullptr);
@@ -67,7 +72,7 @@ class Assets {
  private:
   std::filesystem::path root_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
-  std::map<std::string, std::unique_ptr<Json>> json_;
+  std::map<std::string, std::shared_ptr<const Json>> json_;
   std::set<std::pair<std::type_index, std::string>> failed_;
 };
 
@@ -143,12 +148,14 @@ struct Codec<AssetRef<A>> {
   static Json Write(const AssetRef<A>& v) { return v.name; }
 };
 
-// A template asset: the JSON tree of one object (with children and components), built on demand.
+// A template asset: the JSON tree of one object (with children and components), built on demand. The
+// tree is the parsed file's own document, shared with the asset cache rather than copied.
 struct Template {
   static constexpr const char* kFolder = "templates";
   std::string name;
   std::string file;
-  Json root;
+  std::shared_ptr<const Json> json;
+  const Json& Root() const;
   static std::shared_ptr<Template> Load(const std::string& name, const Json& doc, ReadContext& ctx);
 };
 
