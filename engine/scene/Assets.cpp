@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/scene/JsonFile.h"
 
 namespace engine {
@@ -31,6 +32,14 @@ const Json* Assets::LoadJson(const std::filesystem::path& file, std::vector<Data
   const Json* raw = doc.get();
   json_[key] = std::move(doc);
   return raw;
+}
+
+std::string CheckAssetFile(const std::filesystem::path& file) {
+  return json_file::CheckPath(file);
+}
+
+void LogLateAssetErrors(const std::vector<DataError>& errors) {
+  for (const DataError& e : errors) Log::Error(e.ToString());
 }
 
 std::shared_ptr<Template> Template::Load(const std::string& name, const Json& doc, ReadContext& ctx) {
