@@ -42,7 +42,7 @@ TEST(ComponentCast, AnswersAsDynamicCastDoesForEveryPairOfTypes) {
   }
   EXPECT_EQ(ComponentCast<Tagged>(components[1])->tag, 7);
   EXPECT_EQ(ComponentCast<Derived>(components[1])->derived, 2);
-  EXPECT_EQ(ComponentCast<Base>(nullptr), nullptr);
+  EXPECT_EQ(ComponentCast<Base>(static_cast<Component*>(nullptr)), nullptr);
 }
 
 // GetComponent finds the first component of a kind, through base classes and interfaces, and skips

@@ -71,7 +71,7 @@ TEST_F(TemplateOnUse, AMissingFileFailsTheLoadAndABrokenOneIsLoggedOnUse) {
   LogCapture log;
   EXPECT_EQ(Load("Nowhere", errors), nullptr);
   ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().message.find("unknown templates asset \"Nowhere\""), std::string::npos)
+  EXPECT_NE(errors.back().message.find("cannot load templates asset \"Nowhere\""), std::string::npos)
       << errors.back().message;
   EXPECT_EQ(errors.back().path, "$.objects[0].components[0].look");
 
