@@ -185,7 +185,7 @@ struct Codec<AssetRef<A>> {
           ctx.Error(std::string("cannot load ") + A::kFolder + " asset \"" + v.name + "\": " + why);
           return;
         }
-        // not found: reported below as an unknown asset, as when it is loaded at once
+        // not found: reported below, as when it is loaded at once
       }
     }
     const size_t before = ctx.ErrorCount();
