@@ -17,7 +17,9 @@
 #include "engine/scene/Type.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/combat/CharacterBase.h"
 #include "game/combat/CharacterManager.h"
 #include "game/combat/CrowdRules.h"
@@ -59,26 +61,57 @@ constexpr int kClickPauseFrames = 4;
 // Frames a button's rectangle must keep still (a pop-up still growing) before the bot presses it.
 constexpr int kStillFrames = 2;
 
-// The live buttons of the active objects, in the order World::FindObjectsOfType gives them, without a
-// dynamic_cast of every component on screen: a component's registered type tells a button apart (a
-// component of an unregistered type by its C++ type; no class derives from Button).
-void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
+// The live buttons on the enabled canvases, in hierarchy order (the order of World::FindObjectsOfType),
+// without a dynamic_cast of every component: a component's registered type tells a button apart (a
+// component of an unregistered type by its C++ type; no class derives from Button). Only the canvases'
+// subtrees are searched: a button elsewhere is not on screen, and the 3D scene around them holds
+// far more objects than the screens do.
+bool IsButton(const engine::Component& component, const engine::TypeInfo* buttonType) {
   static_assert(std::is_final_v<engine::Button>);
+  const engine::TypeInfo* type = component.Type();
+  return type && buttonType ? type == buttonType : typeid(component) == typeid(engine::Button);
+}
+
+void CollectButtons(engine::GameObject& go, const engine::TypeInfo* buttonType,
+                    std::vector<engine::Button*>& out) {
+  if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
+  for (const auto& c : go.Components())
+    if (c->IsAlive() && IsButton(*c, buttonType)) out.push_back(static_cast<engine::Button*>(c.get()));
+  for (engine::Transform* child : go.GetTransform().Children())
+    CollectButtons(child->GetGameObject(), buttonType, out);
+}
+
+void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
   out.clear();
   const engine::TypeInfo* buttonType = engine::TypeRegistry::Get().Of<engine::Button>();
-  world.ForEachObject(
-      [&](engine::GameObject& go) {
-        if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
-        for (const auto& c : go.Components()) {
-          const engine::Component& component = *c;
-          if (!component.IsAlive()) continue;
-          const engine::TypeInfo* type = component.Type();
-          const bool button =
-              type && buttonType ? type == buttonType : typeid(component) == typeid(engine::Button);
-          if (button) out.push_back(static_cast<engine::Button*>(c.get()));
-        }
-      },
-      false);
+  std::set<const engine::GameObject*> canvasObjects;
+  for (const engine::Canvas* canvas : engine::UiSystem::Of(world).Canvases())
+    canvasObjects.insert(&canvas->GetGameObject());
+  // the outermost canvases, each with its place in the hierarchy: its root's place among the roots,
+  // then its place among its siblings at every level below
+  const std::vector<engine::GameObject*>& roots = world.Roots();
+  std::vector<std::pair<std::vector<size_t>, engine::GameObject*>> outermost;
+  for (const engine::GameObject* canvasObject : canvasObjects) {
+    std::vector<size_t> place;
+    bool nested = false, live = true;
+    const engine::Transform* t = &canvasObject->GetTransform();
+    for (; t->Parent(); t = t->Parent()) {
+      const engine::Transform* parent = t->Parent();
+      live = live && t->GetGameObject().IsAlive();
+      nested = nested || canvasObjects.count(&parent->GetGameObject()) > 0;
+      const auto& siblings = parent->Children();
+      place.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+    }
+    live = live && t->GetGameObject().IsAlive();
+    if (nested || !live) continue;
+    place.push_back(
+        static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetGameObject()) - roots.begin()));
+    std::reverse(place.begin(), place.end());
+    outermost.emplace_back(std::move(place), const_cast<engine::GameObject*>(canvasObject));
+  }
+  std::sort(outermost.begin(), outermost.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [place, go] : outermost) CollectButtons(*go, buttonType, out);
 }
 
 // The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)

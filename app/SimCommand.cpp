@@ -13,6 +13,7 @@
 #include "app/Referee.h"
 #include "app/Replay.h"
 #include "app/ServicesSetup.h"
+#include "app/StartupClock.h"
 #include "app/Trace.h"
 #include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
@@ -63,6 +64,8 @@ const char* const kSimUsage =
     "  --record FILE  with --scene: also records the game into FILE (input, seed, profile state)\n"
     "  --replay FILE  plays a recorded game headless on a copy of its profile state and prints the\n"
     "                 result of every level it decided; exits 1 when the replay differs from the recording\n"
+    "  --timing       with --scene: also writes one JSON object to standard error with the instants\n"
+    "                 (CLOCK_MONOTONIC seconds) of start-up, loading, frames and end\n"
     "Exit codes: 0 a finished run (any result), 2 bad usage or a scene that cannot be played, 1 anything\n"
     "else.\n";
 
@@ -99,7 +102,19 @@ nlohmann::ordered_json SimResult::ToJson() const {
           {"frames", frames}};
 }
 
+nlohmann::ordered_json SimResult::TimingJson() const {
+  return {{"timing",
+           {{"first_constructor_at", StartupClock::FirstConstructorAt()},
+            {"main_at", StartupClock::MainAt()},
+            {"begin_at", timing.begin},
+            {"loaded_at", timing.loaded},
+            {"frames_end_at", timing.framesEnd},
+            {"end_at", timing.end},
+            {"exit_at", StartupClock::Now()}}}};
+}
+
 std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) {
+  const double begin = StartupClock::Now();
   auto fail = [failure](int code, std::string message) -> std::optional<SimResult> {
     if (failure) *failure = {code, std::move(message)};
     return std::nullopt;
@@ -120,6 +135,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
 
   std::unique_ptr<engine::Services> services;  // outlives the world
   SimResult result;
+  result.timing.begin = begin;
   result.scene = options.scene;
   result.result = "timeout";
   {
@@ -140,6 +156,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
       trace->Attach(world);
     }
     result.goldBefore = TempSaveLoad::Gold();
+    result.timing.loaded = StartupClock::Now();
     Referee referee;
     LoopOptions loop;
     loop.maxGameSeconds = options.maxGameSeconds;
@@ -152,12 +169,14 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
       return !referee.AfterFrame(result);
     };
     const LoopResult played = RunLoop(world, loop);
+    result.timing.framesEnd = StartupClock::Now();
     result.frames = played.frames;
     result.gameSeconds = played.gameSeconds;
     result.kills = GameController::KillByLevel();
     result.goldAfter = TempSaveLoad::Gold();
   }
   if (!settings->Commit()) return fail(1, "the stored settings could not be written (see the log above)");
+  result.timing.end = StartupClock::Now();
   return result;
 }
 
@@ -315,7 +334,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                     {"--ads"},
                                     {"--replay"},
                                     {"--record"},
-                                    {"--until-won"}},
+                                    {"--until-won"},
+                                    {"--timing", false}},
                                    error);
   if (parsed && parsed->help) {
     out << kSimUsage;
@@ -336,6 +356,11 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto replay = parsed->Value("--replay");
   const auto record = parsed->Value("--record");
   const auto untilWon = parsed->Value("--until-won");
+  if (parsed->Flag("--timing") && (!scene || record || replay)) {
+    err << "sim: --timing goes with --scene NAME alone (not with --levels, --record or --replay)\n"
+        << kSimUsage;
+    return 2;
+  }
   if (replay) {
     if (scene || levels || record || seed || bot || ads || untilWon) {
       err << "sim: --replay FILE goes alone\n" << kSimUsage;
@@ -427,6 +452,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   out << result->ToJson().dump() << "\n";
+  if (parsed->Flag("--timing")) err << result->TimingJson().dump() << "\n";
   return 0;
 }
 

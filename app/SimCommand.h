@@ -49,8 +49,16 @@ struct SimResult {
   int unitsLeft = 0;  // player units alive at the end (not counting units still waiting on the track)
   double gameSeconds = 0.0;
   long long frames = 0;
+  // Where the wall time went (CLOCK_MONOTONIC instants, see StartupClock; not part of the JSON): the
+  // play began (before the profile and the world), the scene was loaded, the last frame ended and
+  // everything was put away (world gone, settings committed).
+  struct Timing {
+    double begin = 0, loaded = 0, framesEnd = 0, end = 0;
+  } timing;
 
   nlohmann::ordered_json ToJson() const;
+  // {"timing": {...}}: the instants of the start-up and of the play (`--timing`).
+  nlohmann::ordered_json TimingJson() const;
 };
 
 struct CampaignLevel {

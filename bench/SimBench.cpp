@@ -3,24 +3,30 @@
 // physics step of the run costs with 50, 200 and 1,000 running units; and every level of the campaign with
 // the ratio to the goal of 500 game seconds per wall second ("ratio_to_500x", above 1 meets it).
 // BM_SimProcess runs `mergecrowd sim --scene "Level 1"` as a whole process (start-up and loading
-// included); BM_RunStepRatio sets a frame of the run beside plain Bullet stepping the same bodies.
+// included, split into start-up, loading, frames and exit); BM_RunStepRatio sets a frame of the run beside
+// plain Bullet stepping the same bodies.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/Cli.h"
 #include "app/SimCommand.h"
+#include "app/StartupClock.h"
 #include "bench/SideBySide.h"
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
@@ -244,34 +250,115 @@ void BM_RunStepRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_RunStepRatio)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One run of the headless executable: its standard output and error, its exit status, and the instants
+// (CLOCK_MONOTONIC seconds) at which it was started and had ended.
+struct ProcessRun {
+  std::string out, err;
+  int status = -1;
+  double startedAt = 0, endedAt = 0;
+};
+
+std::optional<ProcessRun> RunProcess(const std::vector<std::string>& args) {
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0) return std::nullopt;
+  if (pipe(errPipe) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
+    return std::nullopt;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+    posix_spawn_file_actions_addclose(&actions, fd);
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ProcessRun run;
+  pid_t pid = 0;
+  run.startedAt = app::StartupClock::Now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned == 0) {
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* into[2] = {&run.out, &run.err};
+    std::array<char, 4096> buffer;
+    for (int open = 2; open > 0;) {
+      if (poll(fds, 2, -1) < 0) break;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        const ssize_t n = read(fds[i].fd, buffer.data(), buffer.size());
+        if (n > 0) {
+          into[i]->append(buffer.data(), static_cast<size_t>(n));
+        } else {
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    waitpid(pid, &run.status, 0);
+  }
+  run.endedAt = app::StartupClock::Now();
+  close(outPipe[0]);
+  close(errPipe[0]);
+  if (spawned != 0) return std::nullopt;
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 // `mergecrowd sim --scene "Level 1"` as a player starts it: one whole process on a new profile, start-up,
-// loading and the level. Game seconds are read from the JSON line it prints.
+// loading and the level. Game seconds are read from the JSON line it prints; with --timing it also says
+// when its first static constructor ran, when main began, when the scene was loaded and when the frames
+// ended, which splits each run's wall time (medians over the iterations, in milliseconds):
+// startup_ms (process start to the play: exec and dynamic linking `link_ms`, static initialisation
+// `static_init_ms`, the command line), loading_ms (profile, services, world, scene), frames_ms and
+// exit_ms (the world put away, the last commit, the process's exit).
 void BM_SimProcess(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const std::filesystem::path profile =
       std::filesystem::temp_directory_path() / ("mc-simbench-" + std::to_string(getpid()));
-  const std::string command = std::string("'") + MC_BINARY_PATH + "' sim --scene 'Level 1' --profile '" +
-                              profile.string() + "' 2>/dev/null";
+  const std::vector<std::string> args{MC_BINARY_PATH,   "sim",     "--scene", "Level 1", "--profile",
+                                      profile.string(), "--timing"};
   double gameSeconds = 0, wallSeconds = 0;
+  std::vector<double> link, staticInit, startup, loading, frames, exit;
   for (auto _ : state) {
     std::filesystem::remove_all(profile);
-    const auto t0 = Clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    const auto run = RunProcess(args);
+    if (!run) {
       state.SkipWithError("the simulator could not be started");
       return;
     }
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (const size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const size_t at = output.find("\"game_seconds\":");
-    if (status != 0 || at == std::string::npos) {
+    const double wall = run->endedAt - run->startedAt;
+    const size_t at = run->out.find("\"game_seconds\":");
+    const size_t timingAt = run->err.find("{\"timing\"");
+    if (run->status != 0 || at == std::string::npos || timingAt == std::string::npos) {
       state.SkipWithError("the simulator failed");
       break;
     }
-    gameSeconds += std::strtod(output.c_str() + at + 15, nullptr);
+    const auto timing = nlohmann::json::parse(
+        run->err.substr(timingAt, run->err.find('\n', timingAt) - timingAt), nullptr, false)["timing"];
+    if (!timing.is_object()) {
+      state.SkipWithError("the simulator's timing line could not be read");
+      break;
+    }
+    auto instant = [&](const char* key) { return timing.value(key, 0.0); };
+    const double ms = 1000.0;
+    link.push_back((instant("first_constructor_at") - run->startedAt) * ms);
+    staticInit.push_back((instant("main_at") - instant("first_constructor_at")) * ms);
+    startup.push_back((instant("begin_at") - run->startedAt) * ms);
+    loading.push_back((instant("loaded_at") - instant("begin_at")) * ms);
+    frames.push_back((instant("frames_end_at") - instant("loaded_at")) * ms);
+    exit.push_back((run->endedAt - instant("frames_end_at")) * ms);
+    gameSeconds += std::strtod(run->out.c_str() + at + 15, nullptr);
     wallSeconds += wall;
     state.SetIterationTime(wall);
   }
@@ -279,8 +366,14 @@ void BM_SimProcess(benchmark::State& state) {
   if (wallSeconds <= 0) return;
   state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
   state.counters["ratio_to_500x"] = gameSeconds / wallSeconds / 500.0;
+  state.counters["startup_ms"] = Median(startup);
+  state.counters["link_ms"] = Median(link);
+  state.counters["static_init_ms"] = Median(staticInit);
+  state.counters["loading_ms"] = Median(loading);
+  state.counters["frames_ms"] = Median(frames);
+  state.counters["exit_ms"] = Median(exit);
 }
-BENCHMARK(BM_SimProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimProcess)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -54,6 +54,9 @@ class HttpClient {
 };
 
 // The client on libcurl: one worker thread drives every transfer at once.
+// Requests through libcurl on one worker thread. libcurl is loaded on the first request (a process that
+// sends none never loads it) and the worker starts then; without libcurl every request fails with a
+// network error that says so.
 class CurlHttpClient : public HttpClient {
  public:
   CurlHttpClient();

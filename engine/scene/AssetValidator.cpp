@@ -51,7 +51,26 @@ void AssetValidator::AddKind(std::string folder, Check check, std::string extens
   Kinds()[std::move(folder)] = {std::move(check), std::move(extension)};
 }
 
+namespace {
+// The validator reads every asset a file names at once, so that each problem is reported at the file that
+// names it (the game reads some of them only when they are first used).
+class LoadAtOnce {
+ public:
+  explicit LoadAtOnce(Assets& assets) : assets_(assets), was_(assets.LoadOnUse()) {
+    assets.SetLoadOnUse(false);
+  }
+  ~LoadAtOnce() { assets_.SetLoadOnUse(was_); }
+  LoadAtOnce(const LoadAtOnce&) = delete;
+  LoadAtOnce& operator=(const LoadAtOnce&) = delete;
+
+ private:
+  Assets& assets_;
+  bool was_;
+};
+}  // namespace
+
 void AssetValidator::CheckScene(World& world, const std::string& name, std::vector<DataError>& errors) {
+  const LoadAtOnce atOnce(world.GetAssets());
   const auto path = world.GetAssets().PathOf("scenes", name);
   const Json* doc = world.GetAssets().LoadJson(path, errors);
   if (!doc) return;
@@ -67,6 +86,7 @@ void AssetValidator::CheckScene(World& world, const std::string& name, std::vect
 }
 
 void AssetValidator::CheckTemplate(World& world, const std::string& name, std::vector<DataError>& errors) {
+  const LoadAtOnce atOnce(world.GetAssets());
   auto tmpl = world.GetAssets().Get<Template>(name, &errors);
   if (!tmpl) return;
   GameObject* go = SceneLoader::BuildTemplate(world, *tmpl, nullptr, errors);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/scene/JsonFile.h"
 
 namespace engine {
@@ -26,11 +27,19 @@ std::vector<std::string> Assets::List(std::string_view folder, std::string_view 
 const Json* Assets::LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors) {
   const std::string key = file.string();
   if (auto it = json_.find(key); it != json_.end()) return it->second.get();
-  auto doc = std::make_unique<Json>();
+  auto doc = std::make_shared<Json>();
   if (!json_file::Load(file, *doc, errors)) return nullptr;
   const Json* raw = doc.get();
   json_[key] = std::move(doc);
   return raw;
+}
+
+std::string CheckAssetFile(const std::filesystem::path& file) {
+  return json_file::CheckPath(file);
+}
+
+void LogLateAssetErrors(const std::vector<DataError>& errors) {
+  for (const DataError& e : errors) Log::Error(e.ToString());
 }
 
 std::shared_ptr<Template> Template::Load(const std::string& name, const Json& doc, ReadContext& ctx) {
@@ -41,8 +50,14 @@ std::shared_ptr<Template> Template::Load(const std::string& name, const Json& do
   auto t = std::make_shared<Template>();
   t->name = name;
   t->file = ctx.File();
-  t->root = doc;
+  std::shared_ptr<const Json> parsed = ctx.GetAssets() ? ctx.GetAssets()->ParsedJson(ctx.File()) : nullptr;
+  t->json = parsed.get() == &doc ? std::move(parsed) : std::make_shared<const Json>(doc);
   return t;
+}
+
+const Json& Template::Root() const {
+  static const Json kNone;
+  return json ? *json : kNone;
 }
 
 }  // namespace engine

@@ -34,9 +34,29 @@ class Assets {
 
   // Parses a JSON file once; null (and an error naming the file) when it is missing or malformed.
   const Json* LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors);
+  // The document of a file LoadJson has parsed (null when it has not), for an asset that keeps it.
+  std::shared_ptr<const Json> ParsedJson(const std::string& file) const {
+    const auto it = json_.find(file);
+    return it == json_.end() ? nullptr : it->second;
+  }
 
   template <class A>
   std::shared_ptr<const A> Get(std::string_view name, std::vector<DataError>* errors = nullptr);
+
+  // The asset if it is loaded already (or registered with Put), else null; loads nothing.
+  template <class A>
+  std::shared_ptr<const A> Loaded(std::string_view name) const {
+    const auto it = cache_.find({std::type_index(typeid(A)), std::string(name)});
+    return it == cache_.end() ? nullptr : std::static_pointer_cast<const A>(it->second);
+  }
+
+  // Kinds of asset that declare `static constexpr bool kLoadOnUse = true` (templates) are read from a
+  // reference's field only when the reference is first used: a level names every tier look and effect
+  // it may ever need, and most are never shown. A missing file is still reported where it is named;
+  // problems inside the file are logged when it is first used. The validator switches this off so that
+  // it reports every problem at the file that names the asset.
+  bool LoadOnUse() const { return loadOnUse_; }
+  void SetLoadOnUse(bool on) { loadOnUse_ = on; }
 
   // Registers an asset made in code (tests, generated assets) under a name.
   template <class A>
@@ -67,20 +87,41 @@ class Assets {
  private:
   std::filesystem::path root_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
-  std::map<std::string, std::unique_ptr<Json>> json_;
+  std::map<std::string, std::shared_ptr<const Json>> json_;
   std::set<std::pair<std::type_index, std::string>> failed_;
+  bool loadOnUse_ = true;
 };
 
-// A reference from a field to an asset by name: "name" in data, the loaded asset in memory.
+// Logs the problems of an asset that was loaded on first use, one line each.
+void LogLateAssetErrors(const std::vector<DataError>& errors);
+
+// A reference from a field to an asset by name: "name" in data, the loaded asset in memory. A kind
+// loaded on use (see Assets::LoadOnUse) keeps where to load it from until it is first asked for.
 template <class A>
 struct AssetRef {
   std::string name;
-  std::shared_ptr<const A> asset;
+  mutable std::shared_ptr<const A> asset;
+  mutable Assets* source = nullptr;  // set while the asset waits to be loaded on first use
 
-  const A* Get() const { return asset.get(); }
-  const A* operator->() const { return asset.get(); }
-  explicit operator bool() const { return asset != nullptr; }
+  const A* Get() const {
+    if (source) Resolve();
+    return asset.get();
+  }
+  const A* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  void Resolve() const {
+    Assets* from = source;
+    source = nullptr;
+    std::vector<DataError> errors;
+    asset = from->template Get<A>(name, &errors);
+    LogLateAssetErrors(errors);
+  }
 };
+
+// What keeps a file from being read as an asset ("" when nothing does); see json_file::CheckPath.
+std::string CheckAssetFile(const std::filesystem::path& file);
 
 template <class A>
 std::shared_ptr<const A> Assets::Get(std::string_view name, std::vector<DataError>* errors) {
@@ -130,6 +171,23 @@ struct Codec<AssetRef<A>> {
       return;
     }
     if (!ctx.GetAssets()) return;
+    if constexpr (requires { A::kLoadOnUse; }) {
+      Assets& assets = *ctx.GetAssets();
+      if (assets.LoadOnUse() && !assets.template HasFailed<A>(v.name)) {
+        v.asset = assets.template Loaded<A>(v.name);
+        if (v.asset) return;
+        const std::string why = CheckAssetFile(assets.PathOf(A::kFolder, v.name));
+        if (why.empty()) {
+          v.source = &assets;
+          return;
+        }
+        if (why != "file not found") {
+          ctx.Error(std::string("cannot load ") + A::kFolder + " asset \"" + v.name + "\": " + why);
+          return;
+        }
+        // not found: reported below, as when it is loaded at once
+      }
+    }
     const size_t before = ctx.ErrorCount();
     v.asset = ctx.GetAssets()->template Get<A>(v.name, &ctx.Errors());
     if (!v.asset && ctx.ErrorCount() == before && ctx.GetAssets()->template HasFailed<A>(v.name))
@@ -143,12 +201,16 @@ struct Codec<AssetRef<A>> {
   static Json Write(const AssetRef<A>& v) { return v.name; }
 };
 
-// A template asset: the JSON tree of one object (with children and components), built on demand.
+// A template asset: the JSON tree of one object (with children and components), built on demand. The
+// tree is the parsed file's own document, shared with the asset cache rather than copied. Read from a
+// reference on its first use.
 struct Template {
   static constexpr const char* kFolder = "templates";
+  static constexpr bool kLoadOnUse = true;
   std::string name;
   std::string file;
-  Json root;
+  std::shared_ptr<const Json> json;
+  const Json& Root() const;
   static std::shared_ptr<Template> Load(const std::string& name, const Json& doc, ReadContext& ctx);
 };
 

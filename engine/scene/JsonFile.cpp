@@ -91,25 +91,84 @@ std::string CheckPath(const fs::path& path) {
   return {};
 }
 
+namespace {
+
+// The checker's pass that also builds the document: one reading of the text, not a check and a parse.
+// The events are those of nlohmann's own document builder; a refusal leaves the partial document.
+class Builder : public PositionChecker {
+ public:
+  Builder(std::string_view text, Json& root) : PositionChecker(text), root_(root) {}
+
+  bool null() override { return Add(nullptr); }
+  bool boolean(bool v) override { return Add(v); }
+  bool number_integer(number_integer_t v) override { return Add(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Add(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Add(v); }
+  bool string(string_t& v) override { return Add(std::move(v)); }
+  bool binary(binary_t& v) override { return Add(Json::binary(std::move(v))); }
+  bool start_object(std::size_t n) override {
+    if (!PositionChecker::start_object(n)) return false;
+    open_.push_back(Add(Json::value_t::object));
+    return true;
+  }
+  bool key(string_t& k) override {
+    slot_ = &(*open_.back())[std::move(k)];
+    return true;
+  }
+  bool end_object() override {
+    open_.pop_back();
+    return PositionChecker::end_object();
+  }
+  bool start_array(std::size_t n) override {
+    if (!PositionChecker::start_array(n)) return false;
+    open_.push_back(Add(Json::value_t::array));
+    return true;
+  }
+  bool end_array() override {
+    open_.pop_back();
+    return PositionChecker::end_array();
+  }
+
+ private:
+  // Puts a value where the text has it (the root, the next element of an array, the value of the last
+  // key of an object) and returns where it went.
+  template <class V>
+  Json* Add(V&& v) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.emplace_back(std::forward<V>(v));
+      return &parent.back();
+    }
+    *slot_ = Json(std::forward<V>(v));
+    return slot_;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;  // the objects and arrays being filled, innermost last
+  Json* slot_ = nullptr;     // the value of the last key read
+};
+
+}  // namespace
+
 bool Parse(std::string_view text, const std::string& fileName, Json& out, std::vector<DataError>& errors) {
-  PositionChecker check(text);
+  Json doc;
+  Builder build(text, doc);
   bool ok = false;
   try {
-    ok = Json::sax_parse(text, &check);
+    ok = Json::sax_parse(text, &build);
   } catch (const std::exception& e) {
-    check.problem = e.what();
+    build.problem = e.what();
   }
   if (!ok) {
     errors.push_back(
-        {fileName, "$", "not valid JSON: " + (check.problem.empty() ? "unreadable" : check.problem)});
+        {fileName, "$", "not valid JSON: " + (build.problem.empty() ? "unreadable" : build.problem)});
     return false;
   }
-  try {
-    out = Json::parse(text);
-  } catch (const std::exception& e) {
-    errors.push_back({fileName, "$", std::string("not valid JSON: ") + e.what()});
-    return false;
-  }
+  out = std::move(doc);
   return true;
 }
 

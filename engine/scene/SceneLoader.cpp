@@ -79,7 +79,7 @@ GameObject* SceneLoader::BuildTemplate(World& world, const Template& tmpl, Trans
   ReadContext ctx(tmpl.file, errors, &world.GetAssets());
   ReadContext::Scope scope;
   ctx.SetScope(&scope);
-  GameObject* go = BuildAny(world, tmpl.root, parent, ctx, 1);
+  GameObject* go = BuildAny(world, tmpl.Root(), parent, ctx, 1);
   ctx.RunFixups();
   return go;
 }
@@ -122,7 +122,7 @@ GameObject* SceneLoader::BuildInstance(World& world, const Json& desc, Transform
   tctx.SetScope(&tscope);
   tctx.nesting = ctx.nesting;
   const size_t beforeBuild = ctx.ErrorCount();
-  GameObject* go = BuildAny(world, tmpl->root, parent, tctx, depth + 1);
+  GameObject* go = BuildAny(world, tmpl->Root(), parent, tctx, depth + 1);
   tctx.RunFixups();
   // a template whose data is bad is reported once; later uses only say that it cannot be loaded
   if (ctx.ErrorCount() > beforeBuild) world.GetAssets().MarkFailed<Template>(name);

@@ -12,7 +12,8 @@ void ForEachGroup(const GameObject& go, Fn&& fn) {
   for (const Transform* t = &go.GetTransform(); t; t = t->Parent()) {
     bool stop = false;
     for (const auto& c : t->GetGameObject().Components()) {
-      auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      if (!c->HasUiRole(Component::kUiCanvasGroup)) continue;
+      const auto* g = ComponentCast<CanvasGroup>(static_cast<const Component*>(c.get()));
       if (!g || !g->IsAlive() || !g->Enabled()) continue;
       fn(*g);
       stop = stop || g->IgnoreParentGroups();

@@ -18,8 +18,8 @@ std::pair<Component*, H*> FindHandler(GameObject* start) {
   for (Transform* t = start ? &start->GetTransform() : nullptr; t; t = t->Parent()) {
     for (const auto& c : t->GetGameObject().Components()) {
       if (!c->IsAlive()) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
-      if (auto* h = dynamic_cast<H*>(c.get())) return {c.get(), h};
+      if (auto* b = ComponentCast<Behaviour>(c.get()); b && !b->IsActiveAndEnabled()) continue;
+      if (auto* h = ComponentCast<H>(c.get())) return {c.get(), h};
     }
   }
   return {nullptr, nullptr};
@@ -30,8 +30,8 @@ template <class H>
 H* Live(const Ref<Component>& ref) {
   Component* c = ref.Get();
   if (!c || !c->IsAlive()) return nullptr;
-  if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsActiveAndEnabled()) return nullptr;
-  return dynamic_cast<H*>(c);
+  if (auto* b = ComponentCast<Behaviour>(c); b && !b->IsActiveAndEnabled()) return nullptr;
+  return ComponentCast<H>(c);
 }
 
 }  // namespace

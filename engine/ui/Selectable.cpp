@@ -46,7 +46,7 @@ void Selectable::SetPressed(bool pressed) {
 void Selectable::ClearState() {
   if (Graphic* g = shown_.Get()) {
     g->SetStateTint(Color::White());
-    if (auto* img = dynamic_cast<Image*>(g)) img->SetOverrideSprite({});
+    if (auto* img = ComponentCast<Image>(g)) img->SetOverrideSprite({});
   }
   shown_ = nullptr;
 }
@@ -57,7 +57,7 @@ void Selectable::RefreshState() {
   if (!g) return;
   shown_ = g;
   const SelectionState state = CurrentState();
-  auto* img = dynamic_cast<Image*>(g);
+  auto* img = ComponentCast<Image>(g);
   switch (transition_) {
     case Transition::None:
       g->SetStateTint(Color::White());

@@ -40,6 +40,27 @@ TEST(HeadlessStart, TheHeadlessExecutableNeedsNoWindowAudioOrGlLibrary) {
     EXPECT_EQ(r.output.find(std::string("[") + library), std::string::npos) << library << "\n" << r.output;
 }
 
+// libcurl is opened on the first HTTP request and the collector's HTTP server lives in the window
+// executable: starting the headless one loads no HTTP or TLS library.
+TEST(HeadlessStart, TheHeadlessExecutableNeedsNoHttpOrTlsLibrary) {
+  if (Shell("command -v readelf > /dev/null 2>&1").code != 0) GTEST_SKIP() << "readelf is not installed";
+  const ShellRun r = Shell("readelf -d '" + std::string(MC_BINARY) + "'");
+  ASSERT_EQ(r.code, 0);
+  ASSERT_NE(r.output.find("(NEEDED)"), std::string::npos) << r.output;
+  for (const char* library : {"libcurl", "libcpp-httplib", "libssl", "libcrypto", "libgnutls"})
+    EXPECT_EQ(r.output.find(std::string("[") + library), std::string::npos) << library << "\n" << r.output;
+}
+
+TEST(HeadlessStart, CollectorIsHandedToTheWindowExecutableWithItsArgumentsAndExitCode) {
+  const std::string binary = std::string("'") + MC_BINARY + "'";
+  const ShellRun help = Shell(binary + " collector --help 2>&1");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("collector"), std::string::npos) << help.output;
+  const ShellRun bad = Shell(binary + " collector --port x 2>&1");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.output.find("--port"), std::string::npos) << bad.output;
+}
+
 TEST(HeadlessStart, PlayIsHandedToTheWindowWithItsArgumentsOutputAndExitCode) {
   const std::string binary = std::string("'") + MC_BINARY + "'";
   const ShellRun help = Shell(binary + " play --help 2>&1");

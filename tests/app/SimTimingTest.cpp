@@ -1,0 +1,70 @@
+// `sim --timing`: the whole process's instants on standard error, the result on standard output as
+// without it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Cli.h"
+#include "support/TempDir.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+std::string Output(const std::string& command, int& code) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  std::array<char, 4096> buffer;
+  while (const size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+TEST(SimTiming, GivesTheInstantsOfEveryPartInOrderAndLeavesTheResultAlone) {
+  test_support::TempDir dir;
+  const std::string sim = std::string("'") + MC_BINARY + "' sim --scene 'Level 1' --seed 3 --profile '";
+  int plainCode = -1, timedCode = -1;
+  const std::string plain = Output(sim + (dir.path() / "a").string() + "' 2>/dev/null", plainCode);
+  const std::string timed = Output(
+      sim + (dir.path() / "b").string() + "' --timing 2>'" + (dir.path() / "err").string() + "'", timedCode);
+  ASSERT_EQ(plainCode, 0);
+  ASSERT_EQ(timedCode, 0);
+  EXPECT_EQ(timed, plain);
+  std::ifstream errFile(dir.path() / "err");
+  std::string line, timingLine;
+  while (std::getline(errFile, line))
+    if (line.rfind("{\"timing\"", 0) == 0) timingLine = line;
+  ASSERT_FALSE(timingLine.empty()) << "no timing line on standard error";
+  const auto timing = nlohmann::json::parse(timingLine)["timing"];
+  double last = 0;
+  for (const char* key :
+       {"first_constructor_at", "main_at", "begin_at", "loaded_at", "frames_end_at", "end_at", "exit_at"}) {
+    ASSERT_TRUE(timing.contains(key)) << key;
+    const double at = timing[key].get<double>();
+    EXPECT_GT(at, 0) << key;
+    EXPECT_GE(at, last) << key << " comes before the instant ahead of it";
+    last = at;
+  }
+}
+
+TEST(SimTiming, GoesWithOneSceneOnly) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"sim", "--levels", "1", "--timing"},
+           {"sim", "--replay", "x.rec", "--timing"},
+           {"sim", "--scene", "Level 1", "--record", "x.rec", "--timing"}}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(app::RunCli(args, out, err), 2) << args[1];
+    EXPECT_NE(err.str().find("--timing goes with --scene NAME alone"), std::string::npos) << err.str();
+  }
+}
+
+}  // namespace
