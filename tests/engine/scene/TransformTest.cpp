@@ -125,4 +125,27 @@ TEST(BehaviourHooksTest, OnlyOverriddenHooksRunAndEveryStartStillRuns) {
   gHooks = nullptr;
 }
 
+// Behaviours that leave a pass (empty hook, destroyed) leave the others in creation order, and one
+// created later joins behind them.
+TEST(BehaviourHooksTest, PassesKeepCreationOrderWhileBehavioursLeaveAndJoin) {
+  std::vector<std::string> hooks;
+  gHooks = &hooks;
+  TestWorld tw;
+  GameObject* a = tw->CreateObject("a");
+  a->AddComponent<FrameOnly>();
+  tw->CreateObject("s")->AddComponent<StartOnly>();
+  tw->CreateObject("c")->AddComponent<FrameOnly>();
+  tw.Frames(1);
+  tw->Destroy(a);  // at the end of the next frame
+  tw.Frames(1);
+  tw->CreateObject("d")->AddComponent<FrameOnly>();
+  tw->CreateObject("l")->AddComponent<LateBelow>();
+  tw.Frames(2);
+  const std::vector<std::string> expected = {
+      "a.Start", "s.Start",  "c.Start",  "a.Update",     "c.Update", "a.Update", "c.Update",    "d.Start",
+      "l.Start", "c.Update", "d.Update", "l.LateUpdate", "c.Update", "d.Update", "l.LateUpdate"};
+  EXPECT_EQ(hooks, expected);
+  gHooks = nullptr;
+}
+
 }  // namespace
