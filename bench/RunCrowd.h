@@ -21,6 +21,9 @@
 
 namespace bench_run {
 
+// Frames timed by the ratio benchmarks (after the warm-up), the same for every run and size.
+constexpr int kRatioFrames = 50;
+
 // The first level with `count` units running: the starting unit and count - 1 more put into the crowd
 // in rows of seven across the track, on a track made long enough that nobody reaches the end.
 class RunningCrowd {

@@ -139,7 +139,14 @@ void BM_RunStepRatio(benchmark::State& state) {
       state, [&] { crowd.Frame(); }, [&] { plain.Step(); });
   state.counters["running"] = crowd.Running();
 }
-BENCHMARK(BM_RunStepRatio)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the plain twin's capsules slowly sink into the very long floor box and drop
+// off it (as Bullet's precision fades over 100 km), so its step gets cheaper the longer it runs.
+BENCHMARK(BM_RunStepRatio)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(bench_run::kRatioFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // `mergecrowd sim --scene "Level 1"` as a player starts it: one whole process on a new profile, start-up,
 // loading and the level. Game seconds are read from the JSON line it prints.

@@ -53,7 +53,14 @@ void BM_StepRatios(benchmark::State& state) {
   state.counters["run_ratio"] = t[3] > 0 ? t[2] / t[3] : 0.0;  // the goal is at most 1.3
   state.counters["running"] = run.Running();
 }
-BENCHMARK(BM_StepRatios)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed number of iterations, as for BM_RunStepRatio (the plain run's capsules leave its floor
+// over time).
+BENCHMARK(BM_StepRatios)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(bench_run::kRatioFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -153,8 +153,10 @@ void DeliverToObject(GameObject& target, EventKind kind, const Ref<Collider>& ot
     if (!keep || !other || !keep->IsAlive()) return;
     const auto& components = keep->Components();
     if (i >= components.size()) return;
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
-    if (!b || !b->IsActiveAndEnabled()) continue;
+    Component* c = components[i].get();
+    if (!c->IsBehaviour()) continue;
+    auto* b = static_cast<Behaviour*>(c);
+    if (!b->IsActiveAndEnabled()) continue;
     switch (kind) {
       case EventKind::TriggerEnter:
         b->OnTriggerEnter(*other);

@@ -167,8 +167,10 @@ Verdict Classify(const btCollisionObject& o0, const btCollisionObject& o1) {
   return Verdict::Near;
 }
 
+// Only the objects of triggers go without contact response (read from the object, which Bullet is
+// reading anyway, rather than from the collider's record).
 bool HasTrigger(const btCollisionObject& o) {
-  return o.getUserIndex() == kColliderObject && static_cast<const ColliderRec*>(o.getUserPointer())->trigger;
+  return (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
 uint64_t KeyOf(const btBroadphasePair& pair) {

@@ -16,7 +16,7 @@ struct Collision;
 // Awake, OnEnable, Start, FixedUpdate, contact hooks, Update, LateUpdate, OnDisable, OnDestroy.
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
+  Behaviour() { MarkBehaviour(); }
   ~Behaviour() override;
 
   bool Enabled() const { return enabled_; }
