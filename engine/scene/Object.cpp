@@ -7,6 +7,7 @@ namespace engine {
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Slabs of liveness blocks with a free list through the unused ones. Slabs are kept to the end of the
 // program, like the memory a general allocator keeps.
 class LivenessSlabs {
@@ -47,6 +48,7 @@ LivenessSlabs& Slabs() {
   static thread_local LivenessSlabs* slabs = new LivenessSlabs;
   return *slabs;
 }
+#endif
 
 uint64_t NextObjectId() {
   static uint64_t next = 0;
@@ -55,12 +57,23 @@ uint64_t NextObjectId() {
 }  // namespace
 
 namespace detail {
+#if defined(__SANITIZE_ADDRESS__)
+// under the address sanitizer every block is its own allocation, so that a handle used after its
+// block went is caught
+void* Liveness::operator new(size_t size) {
+  return ::operator new(size);
+}
+void Liveness::operator delete(void* block) noexcept {
+  ::operator delete(block);
+}
+#else
 void* Liveness::operator new(size_t) {
   return Slabs().Take();
 }
 void Liveness::operator delete(void* block) noexcept {
   if (block) Slabs().Give(block);
 }
+#endif
 }  // namespace detail
 
 Object::Object() : liveness_(new detail::Liveness{this, 1}), id_(NextObjectId()) {}
