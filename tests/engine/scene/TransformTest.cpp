@@ -52,6 +52,13 @@ TEST(TransformTest, RepeatedWritesReachTheSubtree) {
          c.root->SetLocalEulerAngles({0, 90, 0});
        },
        {1, 2, 0}},
+      {"world position set again after the parent's parent turned",
+       [](Chain& c) {
+         c.leaf->SetPosition({5, 5, 5});  // the parent's world-to-local matrix is kept
+         c.root->SetLocalEulerAngles({0, 90, 0});
+         c.leaf->SetPosition({7, 1, 2});
+       },
+       {7, 1, 2}},
       {"moved under another root",
        [](Chain& c) {
          c.root->SetLocalPosition({4, 0, 0});
