@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/PhysicsCrowd.h"
 #include "bench/SideBySide.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -28,121 +29,7 @@
 namespace {
 
 using namespace engine;
-
-constexpr float kStep = 0.02f;
-constexpr float kSpeed = 5.0f;
-constexpr float kTrackLength = 4000.0f;
-constexpr float kGateSpacing = 20.0f;
-constexpr float kRadius = 0.3f;
-constexpr float kHeight = 1.8f;
-
-Vec3 UnitStart(int i, int count) {
-  int columns = 1;
-  while (columns * columns < count) ++columns;
-  return {(i % columns - columns * 0.5f) * 0.8f, 0.0f, 5.0f + (i / columns) * 0.8f};
-}
-
-float CrowdWidth(int count) {
-  return UnitStart(count - 1, count).x * -2.0f + 4.0f;
-}
-
-class EngineCrowd {
- public:
-  explicit EngineCrowd(int count) {
-    GameObject* floor = world_.CreateObject("floor");
-    floor->GetTransform().SetPosition({0, -0.5f, kTrackLength * 0.5f});
-    floor->AddComponent<BoxCollider>()->SetSize({200, 1, kTrackLength});
-    for (float z = kGateSpacing; z < kTrackLength; z += kGateSpacing) {
-      GameObject* gate = world_.CreateObject("gate");
-      gate->GetTransform().SetPosition({0, 1, z});
-      auto* box = gate->AddComponent<BoxCollider>();
-      box->SetSize({CrowdWidth(count), 2, 1});
-      box->SetTrigger(true);
-    }
-    for (int i = 0; i < count; ++i) {
-      GameObject* unit = world_.CreateObject("unit");
-      unit->GetTransform().SetPosition(UnitStart(i, count));
-      auto* capsule = unit->AddComponent<CapsuleCollider>();
-      capsule->SetRadius(kRadius);
-      capsule->SetHeight(kHeight);
-      capsule->SetCenter({0, kHeight * 0.5f, 0});
-      auto* rb = unit->AddComponent<Rigidbody>();
-      rb->SetFreezeRotation(true);
-      units_.push_back(rb);
-    }
-    physics_ = &PhysicsWorld::Of(world_);
-  }
-
-  void Step() {
-    for (Rigidbody* rb : units_) rb->SetVelocity({0, rb->Velocity().y, kSpeed});
-    physics_->FixedStep(world_, kStep);
-  }
-
-  size_t Contacts() const { return physics_->ContactCount(); }
-
- private:
-  World world_;
-  PhysicsWorld* physics_ = nullptr;
-  std::vector<Rigidbody*> units_;
-};
-
-class PlainCrowd {
- public:
-  explicit PlainCrowd(int count) : world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-    world_.setGravity(btVector3(0, -9.81f, 0));
-    floorShape_ = std::make_unique<btBoxShape>(btVector3(100, 0.5f, kTrackLength * 0.5f));
-    AddStatic(*floorShape_, btVector3(0, -0.5f, kTrackLength * 0.5f), false);
-    gateShape_ = std::make_unique<btBoxShape>(btVector3(CrowdWidth(count) * 0.5f, 1, 0.5f));
-    for (float z = kGateSpacing; z < kTrackLength; z += kGateSpacing)
-      AddStatic(*gateShape_, btVector3(0, 1, z), true);
-    unitShape_ = std::make_unique<btCapsuleShape>(kRadius, kHeight - 2 * kRadius);
-    btVector3 inertia;
-    unitShape_->calculateLocalInertia(1, inertia);
-    for (int i = 0; i < count; ++i) {
-      const Vec3 p = UnitStart(i, count);
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, unitShape_.get(), inertia);
-      info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y + kHeight * 0.5f, p.z));
-      auto body = std::make_unique<btRigidBody>(info);
-      body->setAngularFactor(0);
-      world_.addRigidBody(body.get());
-      units_.push_back(std::move(body));
-    }
-  }
-
-  ~PlainCrowd() {
-    for (auto& b : units_) world_.removeRigidBody(b.get());
-    for (auto& o : statics_) world_.removeCollisionObject(o.get());
-  }
-
-  void Step() {
-    for (auto& b : units_) {
-      b->setLinearVelocity(btVector3(0, b->getLinearVelocity().y(), kSpeed));
-      b->activate();
-    }
-    world_.stepSimulation(kStep, 0, kStep);
-  }
-
- private:
-  void AddStatic(btCollisionShape& shape, const btVector3& at, bool trigger) {
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(&shape);
-    o->getWorldTransform().setOrigin(at);
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                         (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    world_.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    statics_.push_back(std::move(o));
-  }
-
-  btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_{&config_};
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_;
-  std::unique_ptr<btCollisionShape> floorShape_, gateShape_, unitShape_;
-  std::vector<std::unique_ptr<btCollisionObject>> statics_;
-  std::vector<std::unique_ptr<btRigidBody>> units_;
-};
+using namespace bench_crowd;
 
 void BM_PhysicsStepEngine(benchmark::State& state) {
   EngineCrowd crowd(static_cast<int>(state.range(0)));

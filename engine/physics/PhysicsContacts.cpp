@@ -22,7 +22,19 @@ using namespace physics_detail;
 void PhysicsWorld::GatherContacts() {
   current_.clear();
   const Project& project = world_.GetProject();
-  btCollisionDispatcher& d = bt_->dispatcher;
+  const auto add = [&](ColliderRec* c0, ColliderRec* c1, const btPersistentManifold* m) {
+    ContactPair p;
+    const bool swap = c1->id < c0->id;
+    p.a = swap ? c1 : c0;
+    p.b = swap ? c0 : c1;
+    p.idA = p.a->id;
+    p.idB = p.b->id;
+    p.manifold = m;
+    p.aIsBody0 = !swap;
+    p.trigger = c0->trigger || c1->trigger;
+    current_.push_back(p);
+  };
+  TriggerDispatcher& d = bt_->dispatcher;
   const int n = d.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -40,16 +52,16 @@ void PhysicsWorld::GatherContacts() {
     bool touching = false;
     for (int j = 0; j < count && !touching; ++j) touching = m->getContactPoint(j).getDistance() < limit;
     if (!touching || !project.LayersCollide(c0->layer, c1->layer)) continue;
-    ContactPair p;
-    const bool swap = c1->id < c0->id;
-    p.a = swap ? c1 : c0;
-    p.b = swap ? c0 : c1;
-    p.idA = p.a->id;
-    p.idB = p.b->id;
-    p.manifold = m;
-    p.aIsBody0 = !swap;
-    p.trigger = trigger;
-    current_.push_back(p);
+    add(c0, c1, m);
+  }
+  // trigger pairs that the dispatcher's overlap test found touching (they have no manifold)
+  for (const TriggerTouch& t : d.touches) {
+    ColliderRec* c0 = ColliderOfObject(t.a, 0);
+    ColliderRec* c1 = ColliderOfObject(t.b, 0);
+    if (!c0 || !c1 || c0 == c1) continue;
+    if (c0->owner && c0->owner == c1->owner) continue;
+    if (!project.LayersCollide(c0->layer, c1->layer)) continue;
+    add(c0, c1, nullptr);
   }
   std::sort(current_.begin(), current_.end());
 
@@ -141,8 +153,10 @@ void DeliverToObject(GameObject& target, EventKind kind, const Ref<Collider>& ot
     if (!keep || !other || !keep->IsAlive()) return;
     const auto& components = keep->Components();
     if (i >= components.size()) return;
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
-    if (!b || !b->IsActiveAndEnabled()) continue;
+    Component* c = components[i].get();
+    if (!c->IsBehaviour()) continue;
+    auto* b = static_cast<Behaviour*>(c);
+    if (!b->IsActiveAndEnabled()) continue;
     switch (kind) {
       case EventKind::TriggerEnter:
         b->OnTriggerEnter(*other);

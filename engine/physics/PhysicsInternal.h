@@ -113,9 +113,35 @@ struct PendingEvent {
   int pointCount = 0;
 };
 
+// A pair with a trigger on one side that the cheap overlap test decided (see PhysicsTriggers.cpp):
+// the two Bullet objects of a touching pair.
+struct TriggerTouch {
+  const btCollisionObject* a = nullptr;
+  const btCollisionObject* b = nullptr;
+};
+
+// Bullet's dispatcher, with trigger pairs kept out of the full narrow phase: a pair with a trigger
+// side whose shapes are plainly apart or plainly overlapping (by more than a small band) is decided
+// by an exact test of the primitive shapes and gets no contact manifold; only pairs near touching
+// (and compound bodies) go through Bullet's own algorithms, so every verdict is the one Bullet's
+// contact points would give.
+struct TriggerDispatcher : btCollisionDispatcher {
+  explicit TriggerDispatcher(btCollisionConfiguration* config);
+  // touching pairs decided this step, in the order of the pair cache
+  std::vector<TriggerTouch> touches;
+  // pairs decided as touching in the last step (sorted keys), kept while Bullet skips a pair whose
+  // bodies both sleep, as a manifold would keep its points
+  std::vector<uint64_t> touchKeys, lastTouchKeys;
+  btManifoldArray scratch;
+  // Starts a step's dispatch.
+  void BeginStep();
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
+};
+
 struct Bullet {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  TriggerDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

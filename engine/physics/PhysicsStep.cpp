@@ -183,6 +183,7 @@ void PhysicsWorld::FixedStep(World&, float dt) {
     for (auto& b : bodies_) ApplyDamping(*b);
   }
   Sync(false);
+  bt_->dispatcher.BeginStep();
   bt_->world.stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   WriteBack();

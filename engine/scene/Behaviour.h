@@ -16,7 +16,7 @@ struct Collision;
 // Awake, OnEnable, Start, FixedUpdate, contact hooks, Update, LateUpdate, OnDisable, OnDestroy.
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
+  Behaviour() { MarkBehaviour(); }
   ~Behaviour() override;
 
   bool Enabled() const { return enabled_; }
@@ -58,7 +58,9 @@ class Behaviour : public Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
   bool started_ = false;
   bool startQueued_ = false;
-  size_t slot_ = 0;       // index in the world's behaviour list
+  // index in each of the world's pass lists (kNoSlot once off that pass)
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t passSlots_[3] = {kNoSlot, kNoSlot, kNoSlot};
   size_t startSlot_ = 0;  // index in the world's list of pending starts while queued
 };
 

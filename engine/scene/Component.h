@@ -33,6 +33,8 @@ class Component : public Object {
   // a cast: the interface base classes mark their instances when they are made.
   enum UiRole : uint8_t { kUiGraphic = 1, kUiSelectable = 2, kUiCanvasGroup = 4, kUiCanvas = 8 };
   bool HasUiRole(UiRole role) const { return (uiRoles_ & role) != 0; }
+  // A Behaviour (answered without a cast, for the contact events asked of every component).
+  bool IsBehaviour() const { return behaviour_; }
 
   template <class T>
   T* GetComponent() const;
@@ -46,6 +48,7 @@ class Component : public Object {
   bool awokenFlag() const { return awoken_; }
   bool destroyedFlag() const { return destroyed_; }
   void AddUiRole(UiRole role) { uiRoles_ = static_cast<uint8_t>(uiRoles_ | role); }
+  void MarkBehaviour() { behaviour_ = true; }
 
  private:
   friend class GameObject;
@@ -55,6 +58,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool destroyed_ = false;  // destruction requested or done
   uint8_t uiRoles_ = 0;
+  bool behaviour_ = false;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@ class Object;
 namespace detail {
 // Shared between an object and every weak handle to it; the target is cleared when the object dies.
 // Single-threaded by design: the whole game runs on the main thread.
+// The blocks come from slabs of their own, so that the blocks of objects made together (the parts of
+// one unit) sit side by side in memory and a frame that reads many handles touches few cache lines.
 struct Liveness {
   Object* target = nullptr;
   uint32_t refs = 0;
@@ -19,6 +21,8 @@ struct Liveness {
   void Release() {
     if (--refs == 0) delete this;
   }
+  static void* operator new(size_t size);
+  static void operator delete(void* block) noexcept;
 };
 }  // namespace detail
 

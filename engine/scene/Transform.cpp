@@ -37,11 +37,21 @@ void Transform::Recompute() const {
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
+  inverseStale_ = true;
 }
 
 const Mat4& Transform::LocalToWorld() const {
   Recompute();
   return world_;
+}
+
+const Mat4& Transform::WorldToLocal() const {
+  Recompute();
+  if (inverseStale_) {
+    worldInverse_ = glm::inverse(world_);
+    inverseStale_ = false;
+  }
+  return worldInverse_;
 }
 
 Vec3 Transform::Position() const {
@@ -80,7 +90,7 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-  SetLocalPosition(parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f)) : p);
+  SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -93,7 +103,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   Vec3 position = p;
   if (parent_) {
     rotation = glm::inverse(parent_->Rotation()) * q;
-    position = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1.0f));
+    position = Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f));
   }
   rotation = glm::normalize(rotation);
   if (rotation == localRotation_ && position == localPosition_) return;
@@ -130,7 +140,7 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-  return Vec3(glm::inverse(LocalToWorld()) * Vec4(p, 1.0f));
+  return Vec3(WorldToLocal() * Vec4(p, 1.0f));
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -156,7 +166,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (worldPositionStays) {
     if (parent_) {
-      localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1.0f));
+      localPosition_ = Vec3(parent_->WorldToLocal() * Vec4(worldPos, 1.0f));
       localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
       const Vec3 ps = parent_->LossyScale();
       localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,

@@ -48,7 +48,8 @@ class Transform final : public Component {
   void Translate(const Vec3& delta, bool worldSpace = true);
 
   const Mat4& LocalToWorld() const;
-  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  // The inverse of LocalToWorld, kept until the pose changes (children placed in world space use it).
+  const Mat4& WorldToLocal() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
@@ -88,7 +89,9 @@ class Transform final : public Component {
 
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Mat4 worldInverse_{1.0f};
   mutable bool dirty_ = true;  // a stale object's descendants are all stale too
+  mutable bool inverseStale_ = true;
   // the moment of the last change of the local pose or the parent; Version() is the latest one along
   // the chain of ancestors, so a change reaches the subtree's versions without visiting it
   uint64_t stamp_ = NextStamp();

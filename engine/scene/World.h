@@ -213,6 +213,8 @@ class World {
   void DestroyNow(GameObject& go);
   void DestroyComponentNow(Component& c);
   void CompactBehaviours();
+  // Takes b off one pass list (the slot is closed when the lists are compacted).
+  void DropFromPass(Behaviour& b, size_t pass);
   void ForgetBehaviour(Behaviour& b);
   void RunActivationHooks(GameObject& go);
   bool AllAwake(const GameObject& go) const;
@@ -240,7 +242,9 @@ class World {
   // the next compaction closes, so removing many roots stays linear; the list never ends in a hole.
   mutable std::vector<GameObject*> roots_;
   mutable size_t rootHoles_ = 0;
-  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  // Per pass (fixed, frame, after-frame): the behaviours that pass may still call, in creation order;
+  // null where one died or turned out to keep the empty hook (closed at the end of the frame).
+  std::array<std::vector<Behaviour*>, 3> passes_;
   std::vector<Behaviour*> pendingStarts_;
   struct PendingDestroy {
     Ref<Object> target;

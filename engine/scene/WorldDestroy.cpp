@@ -130,19 +130,29 @@ void World::ProcessDestroyQueue() {
 
 void World::CompactBehaviours() {
   if (!behavioursDirty_) return;
-  size_t w = 0;
-  for (size_t r = 0; r < behaviours_.size(); ++r)
-    if (Behaviour* b = behaviours_[r]) {
-      b->slot_ = w;
-      behaviours_[w++] = b;
-    }
-  behaviours_.resize(w);
+  for (size_t p = 0; p < passes_.size(); ++p) {
+    std::vector<Behaviour*>& list = passes_[p];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r)
+      if (Behaviour* b = list[r]) {
+        b->passSlots_[p] = static_cast<uint32_t>(w);
+        list[w++] = b;
+      }
+    list.resize(w);
+  }
   behavioursDirty_ = false;
 }
 
-void World::ForgetBehaviour(Behaviour& b) {
-  behaviours_[b.slot_] = nullptr;
+void World::DropFromPass(Behaviour& b, size_t pass) {
+  uint32_t& slot = b.passSlots_[pass];
+  if (slot == Behaviour::kNoSlot) return;
+  passes_[pass][slot] = nullptr;
+  slot = Behaviour::kNoSlot;
   behavioursDirty_ = true;
+}
+
+void World::ForgetBehaviour(Behaviour& b) {
+  for (size_t p = 0; p < passes_.size(); ++p) DropFromPass(b, p);
   if (b.startQueued_) {
     if (b.startSlot_ < pendingStarts_.size() && pendingStarts_[b.startSlot_] == &b)
       pendingStarts_[b.startSlot_] = nullptr;

@@ -26,11 +26,17 @@ void World::RunBehaviours(Pass pass) {
   const uint8_t hook = pass == Pass::Fixed   ? Behaviour::kFixedHook
                        : pass == Pass::Frame ? Behaviour::kFrameHook
                                              : Behaviour::kLateHook;
-  const size_t n = behaviours_.size();
+  const size_t index = static_cast<size_t>(pass);
+  std::vector<Behaviour*>& list = passes_[index];
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = list[i];
     if (!b || !b->enabledCalled_ || b->destroyed_) continue;
-    if (b->started_ && !(b->hooks_ & hook)) continue;  // the hook is the empty one
+    if (b->started_ && !(b->hooks_ & hook)) {
+      // the hook is the empty one: this pass never calls it again
+      DropFromPass(*b, index);
+      continue;
+    }
     if (!b->started_) {
       // the after-frame hook waits for the frame hook's Start; the others run a pending Start first
       if (pass == Pass::Late) continue;

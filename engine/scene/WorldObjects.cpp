@@ -100,8 +100,10 @@ void World::RunActivationHooks(GameObject& go) {
 
 void World::RegisterComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    b->slot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    for (size_t p = 0; p < passes_.size(); ++p) {
+      b->passSlots_[p] = static_cast<uint32_t>(passes_[p].size());
+      passes_[p].push_back(b);
+    }
   }
 }
 

@@ -307,12 +307,13 @@ void CharacterManager::OnNeedMoveXAction(float neededDX) {
     }
   }
   const float lean = F::GetAngleOfVector(_speed * GetWorld().GetTime().deltaTime, dx);
+  const engine::Quat leanRotation = engine::math::EulerToQuat({0.0f, lean, 0.0f});  // one for all
   for (auto& ref : playersInGame) {
     CharacterBase* unit = ref.Get();
     if (!unit) continue;
     engine::Transform& t = unit->GetTransform();
     t.SetPosition(t.Position() + Vec3(dx, 0.0f, 0.0f));
-    t.SetLocalEulerAngles({0.0f, lean, 0.0f});
+    t.SetLocalRotation(leanRotation);
   }
 }
 

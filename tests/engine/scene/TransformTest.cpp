@@ -52,6 +52,13 @@ TEST(TransformTest, RepeatedWritesReachTheSubtree) {
          c.root->SetLocalEulerAngles({0, 90, 0});
        },
        {1, 2, 0}},
+      {"world position set again after the parent's parent turned",
+       [](Chain& c) {
+         c.leaf->SetPosition({5, 5, 5});  // the parent's world-to-local matrix is kept
+         c.root->SetLocalEulerAngles({0, 90, 0});
+         c.leaf->SetPosition({7, 1, 2});
+       },
+       {7, 1, 2}},
       {"moved under another root",
        [](Chain& c) {
          c.root->SetLocalPosition({4, 0, 0});
@@ -121,6 +128,29 @@ TEST(BehaviourHooksTest, OnlyOverriddenHooksRunAndEveryStartStillRuns) {
   const std::vector<std::string> expected = {"f.Start",      "s.Start",      "l.Start",
                                              "f.Update",     "l.LateUpdate", "f.Update",
                                              "l.LateUpdate", "f.Update",     "l.LateUpdate"};
+  EXPECT_EQ(hooks, expected);
+  gHooks = nullptr;
+}
+
+// Behaviours that leave a pass (empty hook, destroyed) leave the others in creation order, and one
+// created later joins behind them.
+TEST(BehaviourHooksTest, PassesKeepCreationOrderWhileBehavioursLeaveAndJoin) {
+  std::vector<std::string> hooks;
+  gHooks = &hooks;
+  TestWorld tw;
+  GameObject* a = tw->CreateObject("a");
+  a->AddComponent<FrameOnly>();
+  tw->CreateObject("s")->AddComponent<StartOnly>();
+  tw->CreateObject("c")->AddComponent<FrameOnly>();
+  tw.Frames(1);
+  tw->Destroy(a);  // at the end of the next frame
+  tw.Frames(1);
+  tw->CreateObject("d")->AddComponent<FrameOnly>();
+  tw->CreateObject("l")->AddComponent<LateBelow>();
+  tw.Frames(2);
+  const std::vector<std::string> expected = {
+      "a.Start", "s.Start",  "c.Start",  "a.Update",     "c.Update", "a.Update", "c.Update",    "d.Start",
+      "l.Start", "c.Update", "d.Update", "l.LateUpdate", "c.Update", "d.Update", "l.LateUpdate"};
   EXPECT_EQ(hooks, expected);
   gHooks = nullptr;
 }

@@ -1,0 +1,67 @@
+// The crowd step's two goals side by side in one run, each as ours over plain Bullet stepping the
+// same bodies: the engine's physics step of a running crowd ("physics_ratio", the capsules of
+// bench_physicsbench) and a frame of the run with the game logic and one physics step
+// ("run_ratio", the first level's crowd of bench_simbench), at 200 and 1,000 units. Every
+// iteration times the four one after the other, so that all see the same machine at the same moment.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/PhysicsCrowd.h"
+#include "bench/RunCrowd.h"
+
+namespace {
+
+void BM_StepRatios(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  game::RegisterGameTypes();
+  const int count = static_cast<int>(state.range(0));
+  bench_crowd::EngineCrowd physics(count);
+  bench_crowd::PlainCrowd physicsPlain(count);
+  bench_run::RunningCrowd run(count);
+  if (!run.Ok()) {
+    state.SkipWithError("the crowd could not be built");
+    return;
+  }
+  bench_run::PlainRun runPlain(count, 1.0f / 50.0f);
+  for (int i = 0; i < 60; ++i) {
+    physics.Step();
+    physicsPlain.Step();
+    runPlain.Step();
+  }
+  double t[4] = {0, 0, 0, 0};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    physics.Step();
+    const auto t1 = Clock::now();
+    physicsPlain.Step();
+    const auto t2 = Clock::now();
+    run.Frame();
+    const auto t3 = Clock::now();
+    runPlain.Step();
+    const auto t4 = Clock::now();
+    const std::chrono::duration<double> d[4] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
+    for (int k = 0; k < 4; ++k) t[k] += d[k].count();
+    state.SetIterationTime(d[0].count() + d[2].count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["physics_us"] = t[0] / n * 1e6;
+  state.counters["physics_plain_us"] = t[1] / n * 1e6;
+  state.counters["physics_ratio"] = t[1] > 0 ? t[0] / t[1] : 0.0;
+  state.counters["run_us"] = t[2] / n * 1e6;
+  state.counters["run_plain_us"] = t[3] / n * 1e6;
+  state.counters["run_ratio"] = t[3] > 0 ? t[2] / t[3] : 0.0;  // the goal is at most 1.3
+  state.counters["running"] = run.Running();
+}
+// A fixed number of iterations, as for BM_RunStepRatio (the plain run's capsules leave its floor
+// over time).
+BENCHMARK(BM_StepRatios)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(bench_run::kRatioFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
