@@ -15,16 +15,17 @@
 
 namespace {
 
-TEST(EconomyTest, TheShippedTableHoldsTheDefaults) {
+// The game's table loads cleanly and spells out every value, so that it is the one place to look.
+TEST(EconomyTest, TheShippedTableLoadsAndNamesEveryValue) {
   engine::Assets assets(MC_TEST_ASSETS_DIR);
   std::vector<engine::DataError> errors;
   const auto table = assets.Get<EconomyTable>(Economy::kTableName, &errors);
   ASSERT_TRUE(table) << (errors.empty() ? "no table" : errors[0].ToString());
-  const EconomyTable defaults;
-  EXPECT_EQ(engine::Codec<EconomyTable>::Write(*table), engine::Codec<EconomyTable>::Write(defaults));
-  EXPECT_EQ(defaults.COST_WeaponK, 250);
-  EXPECT_EQ(defaults.REWARD_Win1, 200);
-  EXPECT_EQ(defaults.MaxLevelUpgradeWeapon, 16);
+  const engine::Json* doc =
+      assets.LoadJson(assets.PathOf(EconomyTable::kFolder, Economy::kTableName), errors);
+  ASSERT_NE(doc, nullptr);
+  const engine::Json keys = engine::Codec<EconomyTable>::Write(EconomyTable{});
+  for (const auto& [key, value] : keys.items()) EXPECT_TRUE(doc->contains(key)) << key;
 }
 
 // A world takes its assets' table the first time a level object asks; the next world starts over.
