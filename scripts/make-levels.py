@@ -10,7 +10,8 @@ feature is one of
     ("wait", z, x, pattern, tier, count)   waiting units: pattern "row", "line" (a chain along the
                                             track), "vee", "block"; tier 0 to 2
     ("zone", z, count, tier)                an enemy zone of `count` enemies of `tier` (0 to 3); its
-                                            enemies replace the template's three
+                                            enemies replace the template's three (HARDER adds to the
+                                            first zone of a level)
     ("ob", z, x, template)                  an obstacle or prop ("Obstacle Spikes", "Trampoline", ...)
     ("button", z, x, mover_z, mover_x)      a pressure plate that sets a moving prop going
 The level list plays the slingshot levels at the places SLINGSHOT gives; every fifth entry of the
@@ -139,6 +140,25 @@ for n in range(21, 31):
     LEVELS[n] = (track, feats)
 
 
+# The slope of the first-try curve, tuned with `mergecrowd balance`: enemies added to (or, below 0,
+# taken from) the first zone of a level, on top of its row above. The boss level 18 gets fewer, since its
+# boss waits at the castle; one enemy more or less moves a level's first-try rate a lot, so steps
+# stay small from one level to the next.
+HARDER = {10: 3, 11: 2, 12: 2, 14: 2, 15: 4, 16: 4, 18: -2, 20: 3, 21: 3, 22: 3,
+          23: 3, 24: 3, 25: 2, 26: 2, 27: 1, 28: 2, 29: 1, 30: 1}
+
+
+def harder(n, features):
+    extra = HARDER.get(n, 0)
+    out, done = [], False
+    for f in features:
+        if f[0] == "zone" and not done and extra:
+            f = zone(f[1], f[2] + extra, f[3])
+            done = True
+        out.append(f)
+    return out
+
+
 def rounded(v):
     return round(v, 2)
 
@@ -226,7 +246,7 @@ def level_scene(n, track, features, boss):
 
 def main():
     for n, (track, features) in sorted(LEVELS.items()):
-        scene = level_scene(n, track, features, is_boss(n))
+        scene = level_scene(n, track, harder(n, features), is_boss(n))
         (SCENES / f"Level {n}.json").write_text(json.dumps(scene, indent=1) + "\n")
     names = play_order()
     text = SEQUENCE.read_text()
