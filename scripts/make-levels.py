@@ -140,22 +140,26 @@ for n in range(21, 31):
     LEVELS[n] = (track, feats)
 
 
-# The slope of the first-try curve, tuned with `mergecrowd balance`: enemies added to (or, below 0,
-# taken from) the first zone of a level, on top of its row above. The boss level 18 gets fewer, since its
-# boss waits at the castle; one enemy more or less moves a level's first-try rate a lot, so steps
-# stay small from one level to the next.
+# The slope of the first-try curve, tuned with `mergecrowd balance`: HARDER adds enemies to (or, below
+# 0, takes them from) the first zone of a level, LAST to its last zone, on top of its row above. The
+# boss level 18 gets fewer, since its boss waits at the castle. One enemy more or less can move a
+# level's first-try rate a lot, and a level's result depends only on the levels before it: tune from
+# the front.
 HARDER = {10: 3, 11: 2, 12: 2, 14: 2, 15: 4, 16: 4, 18: -2, 20: 3, 21: 3, 22: 3,
-          23: 3, 24: 3, 25: 2, 26: 2, 27: 1, 28: 2, 29: 1, 30: 1}
+          23: 3, 24: 2, 25: 2, 26: 1, 27: 1, 28: 1, 30: 1}
+
+
+LAST = {19: 1, 21: 1, 28: 1}
 
 
 def harder(n, features):
-    extra = HARDER.get(n, 0)
-    out, done = [], False
-    for f in features:
-        if f[0] == "zone" and not done and extra:
-            f = zone(f[1], f[2] + extra, f[3])
-            done = True
-        out.append(f)
+    out = list(features)
+    zones = [i for i, f in enumerate(out) if f[0] == "zone"]
+    if not zones:
+        return out
+    for i, extra in ((zones[0], HARDER.get(n, 0)), (zones[-1], LAST.get(n, 0))):
+        if extra:
+            out[i] = zone(out[i][1], out[i][2] + extra, out[i][3])
     return out
 
 
