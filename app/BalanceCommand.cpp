@@ -1,6 +1,8 @@
 #include "app/BalanceCommand.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -64,10 +67,64 @@ std::filesystem::path SelfExecutable() {
   return ec ? std::filesystem::path("mergecrowd") : p;
 }
 
+// The campaigns' processes while they run, and the stop signal once one came: a SIGTERM or SIGINT of
+// `balance` goes on to every campaign still running, and no new one starts after it.
+struct StopState {
+  std::mutex mutex;
+  std::set<pid_t> children;
+  int signal = 0;  // the stop signal received; 0 while none came
+
+  int Signal() {
+    std::lock_guard lock(mutex);
+    return signal;
+  }
+};
+
+// While it lives, SIGTERM and SIGINT are blocked in this thread and the threads it starts later, and
+// one watcher thread takes them: it records the first and forwards each to the running campaigns.
+class SignalWatch {
+ public:
+  explicit SignalWatch(StopState& stop) : stop_(stop) {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~SignalWatch() {
+    done_ = true;
+    thread_.join();
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+ private:
+  void Watch() {
+    const timespec poll{0, 20'000'000};
+    while (!done_) {
+      const int sig = sigtimedwait(&signals_, nullptr, &poll);
+      if (sig <= 0) continue;
+      std::lock_guard lock(stop_.mutex);
+      if (!stop_.signal) stop_.signal = sig;
+      for (const pid_t child : stop_.children) kill(child, sig);
+    }
+  }
+
+  StopState& stop_;
+  sigset_t signals_{};
+  sigset_t previous_{};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+constexpr int kStopped = -2;
+
 // Runs argv with its standard output read into `out` and its standard error into errFile; the exit
-// status, or -1 when it could not start.
+// status, -1 when it could not start, or kStopped when a stop signal came before it started. With a
+// stop state the process is known to it from its start until it has ended.
 int RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string& out,
-               const std::filesystem::path& errFile) {
+               const std::filesystem::path& errFile, StopState* stop = nullptr) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -75,18 +132,39 @@ int RunProcess(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  // the child starts with no blocked signals and the stop signals at their default action, whatever
+  // this thread blocks
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, stops;
+  sigemptyset(&none);
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &stops);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int rc = 0;
+  {
+    std::unique_lock<std::mutex> lock;
+    if (stop) lock = std::unique_lock(stop->mutex);
+    if (stop && stop->signal)
+      rc = kStopped;
+    else if ((rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data())) == 0 && stop)
+      stop->children.insert(pid);
+  }
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    return -1;
+    return rc == kStopped ? kStopped : -1;
   }
   char buf[65536];
   for (;;) {
@@ -97,6 +175,15 @@ int RunProcess(const std::vector<std::string>& args, const std::vector<std::stri
       break;
   }
   close(fds[0]);
+  // wait without reaping first, so that the id cannot be taken by another process while the stop
+  // state may still signal it
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  if (stop) {
+    std::lock_guard lock(stop->mutex);
+    stop->children.erase(pid);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -123,7 +210,8 @@ std::string LastLine(const std::filesystem::path& file) {
 }
 
 Campaign PlayCampaign(const BalanceOptions& o, const std::filesystem::path& exe, const std::string& bot,
-                      uint64_t seed, const std::filesystem::path& work, const std::vector<std::string>& env) {
+                      uint64_t seed, const std::filesystem::path& work, const std::vector<std::string>& env,
+                      StopState& stop) {
   Campaign c;
   const std::filesystem::path profile = work / ("profile-" + bot + "-" + std::to_string(seed));
   std::error_code ec;
@@ -137,8 +225,10 @@ Campaign PlayCampaign(const BalanceOptions& o, const std::filesystem::path& exe,
                                       "--profile",   profile.string()};
   std::string out;
   const std::filesystem::path errFile = profile / "stderr.txt";
-  const int status = RunProcess(args, env, out, errFile);
-  if (status != 0) {
+  const int status = RunProcess(args, env, out, errFile, &stop);
+  if (status == kStopped || stop.Signal()) {
+    c.failure = "stopped";
+  } else if (status != 0) {
     c.failure = "campaign " + bot + " seed " + std::to_string(seed) + ": " +
                 (status < 0 ? "cannot start " + exe.string()
                             : "exit " + std::to_string(status) + ": " + LastLine(errFile));
@@ -278,7 +368,7 @@ nlohmann::ordered_json BalanceTable::Json() const {
   return j;
 }
 
-std::optional<BalanceTable> RunBalance(const BalanceOptions& o, std::string* error) {
+std::optional<BalanceTable> RunBalance(const BalanceOptions& o, std::string* error, int* stopSignal) {
   for (const std::string& bot : o.bots)
     if (!MakeBot(bot)) {
       if (error) *error = "unknown bot '" + bot + "'";
@@ -307,21 +397,30 @@ std::optional<BalanceTable> RunBalance(const BalanceOptions& o, std::string* err
   report();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t workers = std::min<size_t>(total, o.jobs > 0 ? static_cast<size_t>(o.jobs) : cores);
-  std::vector<std::thread> threads;
-  for (size_t w = 0; w < workers; ++w)
-    threads.emplace_back([&] {
-      for (size_t i; (i = next++) < total;) {
-        const std::string& bot = o.bots[i / static_cast<size_t>(o.runs)];
-        const uint64_t seed = o.seed + i % static_cast<size_t>(o.runs);
-        campaigns[i] = PlayCampaign(o, exe, bot, seed, work, env);
-        std::lock_guard lock(progressMutex);
-        ++done;
-        report();
-      }
-    });
-  for (auto& t : threads) t.join();
+  StopState stop;
+  {
+    SignalWatch watch(stop);
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < workers; ++w)
+      threads.emplace_back([&] {
+        for (size_t i; !stop.Signal() && (i = next++) < total;) {
+          const std::string& bot = o.bots[i / static_cast<size_t>(o.runs)];
+          const uint64_t seed = o.seed + i % static_cast<size_t>(o.runs);
+          campaigns[i] = PlayCampaign(o, exe, bot, seed, work, env, stop);
+          std::lock_guard lock(progressMutex);
+          ++done;
+          report();
+        }
+      });
+    for (auto& t : threads) t.join();
+  }
   if (o.progress) *o.progress << "\n";
   std::filesystem::remove_all(work, ec);
+  if (const int sig = stop.Signal()) {
+    if (error) *error = std::string("stopped by ") + (sig == SIGINT ? "SIGINT" : "SIGTERM");
+    if (stopSignal) *stopSignal = sig;
+    return std::nullopt;
+  }
 
   BalanceTable table;
   table.options = o;
@@ -390,9 +489,11 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
   o.progress = &err;
   const std::filesystem::path dir = outDir ? *outDir : "balance";
   std::string error;
-  const auto table = RunBalance(o, &error);
+  int stopSignal = 0;
+  const auto table = RunBalance(o, &error, &stopSignal);
   if (!table) {
     err << "balance: " << error << "\n";
+    if (stopSignal) return 128 + stopSignal;
     return error.rfind("unknown bot", 0) == 0 ? 2 : 1;
   }
   std::error_code ec;

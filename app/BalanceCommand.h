@@ -55,8 +55,11 @@ const std::vector<std::string>& BalanceColumns();
 
 // Plays options.runs campaigns of options.levels won levels per bot, each in its own `mergecrowd sim
 // --levels` process on a fresh profile, options.jobs at a time. The table does not depend on the
-// number of workers. Null with the reason in *error when a campaign could not be played.
-std::optional<BalanceTable> RunBalance(const BalanceOptions& options, std::string* error);
+// number of workers. Null with the reason in *error when a campaign could not be played. A SIGTERM or
+// SIGINT while the campaigns run is passed on to them; no new one starts, every one is waited for, and
+// the result is null with the signal in *stopSignal.
+std::optional<BalanceTable> RunBalance(const BalanceOptions& options, std::string* error,
+                                       int* stopSignal = nullptr);
 
 // `mergecrowd balance`: args are the words after "balance".
 int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

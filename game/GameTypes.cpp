@@ -4,7 +4,10 @@
 #include "game/FeedbackTypes.h"
 #include "game/monetization/MonetizationTypes.h"
 
+#include "engine/scene/AssetValidator.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/Type.h"
+#include "engine/scene/World.h"
 #include "engine/ui/UiActions.h"
 #include "game/combat/ActivatorDetector.h"
 #include "game/combat/AnimationOverrideSystem.h"
@@ -15,6 +18,7 @@
 #include "game/combat/EnemyZone.h"
 #include "game/combat/RagdollController.h"
 #include "game/combat/Weapon.h"
+#include "game/core/Economy.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/flow/GameController.h"
 #include "game/grid/ActivateBonusGrid.h"
@@ -81,6 +85,10 @@ void RegisterGameTypes() {
   RegisterFeedbackTypes();
   RegisterMonetizationTypes();
   RegisterLevelSceneRules();
+  engine::AssetValidator::AddKind(EconomyTable::kFolder, [](engine::World& world, const std::string& name,
+                                                            std::vector<engine::DataError>& errors) {
+    world.GetAssets().Get<EconomyTable>(name, &errors);
+  });
   types.Register<SceneCustomManager>("SceneCustomManager");
   types.Register<Pelmora::Slingshot::SlingLevelStart>("SlingLevelStart");
   types.Register<LastLevelLoader>("LastLevelLoader");

@@ -10,7 +10,8 @@ feature is one of
     ("wait", z, x, pattern, tier, count)   waiting units: pattern "row", "line" (a chain along the
                                             track), "vee", "block"; tier 0 to 2
     ("zone", z, count, tier)                an enemy zone of `count` enemies of `tier` (0 to 3); its
-                                            enemies replace the template's three
+                                            enemies replace the template's three (HARDER adds to the
+                                            first zone of a level)
     ("ob", z, x, template)                  an obstacle or prop ("Obstacle Spikes", "Trampoline", ...)
     ("button", z, x, mover_z, mover_x)      a pressure plate that sets a moving prop going
 The level list plays the slingshot levels at the places SLINGSHOT gives; every fifth entry of the
@@ -139,6 +140,28 @@ for n in range(21, 31):
     LEVELS[n] = (track, feats)
 
 
+# The slope of the first-try curve, tuned with `mergecrowd balance`: HARDER adds enemies to (or, below
+# 0, takes them from) the first zone of a level, LAST to its last zone, on top of its row above. The
+# boss level 18 gets fewer, since its boss waits at the castle. One enemy more or less can move a
+# level's first-try rate a lot, and a level's result depends only on the levels before it: tune from
+# the front.
+HARDER = {10: 3, 11: 2, 12: 1, 14: 2, 15: 3, 16: 4, 18: -1, 20: 3, 21: 3, 22: 3, 23: 4, 24: 3, 25: 2, 26: 1, 27: 1, 28: 2, 30: 1}
+
+
+LAST = {19: 1, 21: 1, 28: 1}
+
+
+def harder(n, features):
+    out = list(features)
+    zones = [i for i, f in enumerate(out) if f[0] == "zone"]
+    if not zones:
+        return out
+    for i, extra in ((zones[0], HARDER.get(n, 0)), (zones[-1], LAST.get(n, 0))):
+        if extra:
+            out[i] = zone(out[i][1], out[i][2] + extra, out[i][3])
+    return out
+
+
 def rounded(v):
     return round(v, 2)
 
@@ -226,7 +249,7 @@ def level_scene(n, track, features, boss):
 
 def main():
     for n, (track, features) in sorted(LEVELS.items()):
-        scene = level_scene(n, track, features, is_boss(n))
+        scene = level_scene(n, track, harder(n, features), is_boss(n))
         (SCENES / f"Level {n}.json").write_text(json.dumps(scene, indent=1) + "\n")
     names = play_order()
     text = SEQUENCE.read_text()

@@ -39,6 +39,7 @@ int TableIndex(int tier) {
 }  // namespace
 
 void CharacterBase::Awake() {
+  Economy::Use(GetWorld());
   if (!rb) rb = GetGameObject().GetComponent<engine::Rigidbody>();
   if (!bodyCollider) bodyCollider = GetGameObject().GetComponent<engine::CapsuleCollider>();
 }

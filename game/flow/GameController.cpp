@@ -32,6 +32,7 @@ void GameController::SetGameState(::GameState state) {
 }
 
 void GameController::Awake() {
+  Economy::Use(GetWorld());
   BehaviourSingleton::Awake();
   if (_instance.Get() != this) return;  // a second controller is on its way out
   LevelPhase::Attach(*this, gameState);

@@ -16,16 +16,8 @@ enum class LevelResult { None, Win, Lose };
 // and holds the economy: prices, rewards, health and damage by tier, the boss's tier.
 class GameController : public BehaviourSingleton<GameController>, public Economy {
  public:
-  static inline int MaxLevelUpgradeGold = 16;
-  static inline int MaxLevelUpgradeWeapon = 16;
-
   // Raised after every change of Gold (the level's event, under the controller's name).
   static inline engine::Event<>& GoldChanged = LevelEvents::GoldChanged;
-  static void ResetClassState() {
-    MaxLevelUpgradeGold = 16;
-    MaxLevelUpgradeWeapon = 16;
-  }
-  ENGINE_CLASS_STATE(GameController, &GameController::ResetClassState, nullptr);
 
   std::vector<engine::Ref<engine::GameObject>> deactivatesOnStartRun;
   std::vector<engine::Ref<engine::GameObject>> activatesOnStartRun;

@@ -80,15 +80,20 @@ class ScreensTest : public ::testing::Test {
 };
 
 TEST_F(ScreensTest, BuyingAUnitTakesThePriceAndPutsItOnTheGrid) {
-  Open(350);
+  Open(0);
+  // the prices of the game's economy table: the first unit, then one step more
+  const int first = GameController::COST_Buy1, second = first + GameController::COST_BuyK;
+  ASSERT_LT(50, GameController::COST_Weapon1);
+  ASSERT_LT(50, GameController::COST_Gold1);
+  GameController::SetGold(first + second + 50);
   const int before = CharacterManager::Instance()->StartCount();
-  EXPECT_EQ(TextOf("GridScreen/ShopBuy/Price/Cost"), "100");
+  EXPECT_EQ(TextOf("GridScreen/ShopBuy/Price/Cost"), std::to_string(first));
   Tap("GridScreen/ShopBuy");
-  EXPECT_EQ(GameController::Gold(), 250);
+  EXPECT_EQ(GameController::Gold(), second + 50);
   EXPECT_EQ(GameController::BuyCount(), 1);
   EXPECT_EQ(CharacterManager::Instance()->StartCount(), before + 1);
-  EXPECT_EQ(TextOf("GridScreen/ShopBuy/Price/Cost"), "200");
-  EXPECT_EQ(TextOf("TopBar/GoldCounter/Gold"), "250");
+  EXPECT_EQ(TextOf("GridScreen/ShopBuy/Price/Cost"), std::to_string(second));
+  EXPECT_EQ(TextOf("TopBar/GoldCounter/Gold"), std::to_string(second + 50));
   Tap("GridScreen/ShopBuy");
   EXPECT_EQ(GameController::Gold(), 50);
   // 50 gold: every row is refused and shows it
