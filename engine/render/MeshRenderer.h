@@ -18,12 +18,15 @@ class RenderSystem;
 // Draws a mesh at its object's transform. Material slot i draws submesh i (primitives have one);
 // slots beyond the mesh's submeshes draw nothing, an empty slot draws with Material::Default().
 // Data: {"type": "MeshRenderer", "mesh": "capsule", "materials": ["UnitBlue"], "castShadows": true}
+// (also "receiveShadows", and "lod": false to keep the full version where the far one would show)
 class MeshRenderer : public Behaviour {
  public:
   MeshRef mesh;
   std::vector<AssetRef<Material>> materials;
   bool castShadows = true;
   bool receiveShadows = true;
+  // false: the full version at any distance, never the far one (flat shapes whose outline shows)
+  bool lod = true;
 
   template <class F>
   static void Describe(F& f) {
@@ -31,6 +34,7 @@ class MeshRenderer : public Behaviour {
     f.Field("materials", &MeshRenderer::materials);
     f.Field("castShadows", &MeshRenderer::castShadows);
     f.Field("receiveShadows", &MeshRenderer::receiveShadows);
+    f.Field("lod", &MeshRenderer::lod);
   }
 
   ~MeshRenderer() override;

@@ -217,7 +217,7 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     const float distanceSquared = glm::dot(d, d);
     // the switch distance grows with the object's size: what decides is how big it looks
     const Vec3 size = bounds.Size();
-    if (lodSquared > 0 && distanceSquared > lodSquared * glm::dot(size, size) && mesh->far &&
+    if (lodSquared > 0 && r.lod && distanceSquared > lodSquared * glm::dot(size, size) && mesh->far &&
         !mesh->far->indices.empty() && mesh->far->submeshes.size() == mesh->submeshes.size())
       mesh = mesh->far.get();
     const size_t slots = std::min(std::max<size_t>(r.materials.size(), 1), mesh->submeshes.size());

@@ -140,6 +140,10 @@ TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersi
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 1}, {box, 1}}));
   rs().SetLodScale(0.0f);  // not a scale: none
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}}));
+  // a renderer that opts out keeps its full version at any distance (a flat disc's outline shows)
+  camera->SetLodDistance(10);
+  Unit({0, 0, 30}, blue)->lod = false;
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 2}, {box, 1}}));
 }
 
 TEST_F(RenderSystemTest, LightParticlesLinesAndCollectorsReachTheRenderer) {
