@@ -145,10 +145,10 @@ for n in range(21, 31):
 # boss level 18 gets fewer, since its boss waits at the castle. One enemy more or less can move a
 # level's first-try rate a lot, and a level's result depends only on the levels before it: tune from
 # the front.
-HARDER = {10: 3, 11: 2, 12: 1, 14: 2, 15: 3, 16: 4, 18: -1, 20: 3, 21: 3, 22: 3, 23: 4, 24: 3, 25: 2, 26: 1, 27: 1, 28: 2, 30: 1}
+HARDER = {10: 3, 11: 2, 12: 1, 14: 2, 15: 3, 16: 4, 18: -1, 20: 2, 21: 2, 22: 3, 23: 3, 24: 3, 25: 2, 26: 1, 28: 2, 29: -1, 30: 1}
 
 
-LAST = {19: 1, 21: 1, 28: 1}
+LAST = {19: 2, 20: 2, 21: 2, 23: 1, 27: 1, 28: 1, 29: 2}
 
 
 def harder(n, features):
