@@ -31,4 +31,10 @@ float Text::PreferredHeight() const {
   return h + (lines - 1.0f) * h * lineSpacing_;
 }
 
+float Text::FittedFontSize(float rectWidth) const {
+  if (!bestFit_ || rectWidth <= 0.0f) return fontSize_;
+  const float need = PreferredWidth();
+  return need > rectWidth ? fontSize_ * rectWidth / need : fontSize_;
+}
+
 }  // namespace engine

@@ -50,6 +50,12 @@ class Text final : public Graphic {
   void SetAlignment(TextAnchor a) { alignment_ = a; }
   float LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float s) { lineSpacing_ = s; }
+  // With best fit the text is drawn smaller than its font size when its widest line would be wider than
+  // its rectangle (never larger): a counter that grows to many digits stays inside its panel.
+  bool BestFit() const { return bestFit_; }
+  void SetBestFit(bool on) { bestFit_ = on; }
+  // The size the text is drawn at in its rectangle's width: the font size, or less with best fit.
+  float FittedFontSize(float rectWidth) const;
 
   // The width the text needs on one line per '\n' (the widest line), and the height of its lines, in
   // canvas units, measured with the world's text measurer.
@@ -65,6 +71,7 @@ class Text final : public Graphic {
     f.Field("fontStyle", &Text::fontStyle_);
     f.Field("alignment", &Text::alignment_);
     f.Field("lineSpacing", &Text::lineSpacing_);
+    f.Field("bestFit", &Text::bestFit_);
   }
 
  private:
@@ -74,6 +81,7 @@ class Text final : public Graphic {
   FontStyle fontStyle_ = FontStyle::Normal;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   float lineSpacing_ = 1.0f;
+  bool bestFit_ = false;
 };
 
 }  // namespace engine

@@ -179,7 +179,7 @@ void UiSystem::CollectDraws(std::vector<UiDraw>& out) {
                                                        "DejaVuSans-BoldOblique"};
         d.font = kStyled[static_cast<int>(text.GetFontStyle())];
       }
-      d.fontSize = text.FontSize() * glm::length(e.toScreen.ay);
+      d.fontSize = text.FittedFontSize(e.rect.width) * glm::length(e.toScreen.ay);
       const int a = static_cast<int>(text.Alignment());
       d.alignX = a % 3;
       d.alignY = 2 - a / 3;

@@ -4,6 +4,7 @@
 
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "tests/engine/ui/UiTestKit.h"
@@ -185,4 +186,29 @@ TEST(UiLayoutTest, TweensAndAnimationDriveInterfaceValues) {
   EXPECT_TRUE(static_cast<AnimationTarget*>(img)->ApplyAnimated("opacity", &opacity, 1));
   EXPECT_EQ(img->Alpha(), 0.75f);
   EXPECT_FALSE(static_cast<AnimationTarget*>(img)->ApplyAnimated("anchoredPosition", pos, 2));
+}
+
+// A best-fit label keeps its size while it fits and shrinks so that its widest line just fills the
+// rectangle when it would not; a plain label keeps its size and runs over.
+TEST(UiLayoutTest, BestFitShrinksALabelToItsRectangleNeverGrowsIt) {
+  TestWorld tw;
+  GameObject* canvas = MakeCanvas(tw);
+  RectTransform* rt = MakeRect(canvas, "label", {0, 0}, {100, 40});
+  auto* text = rt->GetGameObject().AddComponent<Text>();
+  text->SetFontSize(30);
+  const auto drawnSize = [&] {
+    std::vector<UiDraw> draws;
+    UiSystem::Of(tw.world()).CollectDraws(draws);
+    return draws.size() == 1 ? draws[0].fontSize : -1.0f;
+  };
+  text->SetBestFit(true);
+  text->SetText("12");
+  ASSERT_LT(text->PreferredWidth(), 100.0f);
+  EXPECT_FLOAT_EQ(drawnSize(), 30.0f) << "a label that fits keeps its size";
+  text->SetText("1234567890");
+  const float need = text->PreferredWidth();
+  ASSERT_GT(need, 100.0f);
+  EXPECT_NEAR(need * drawnSize() / 30.0f, 100.0f, 0.01f) << "the widest line fills the rectangle";
+  text->SetBestFit(false);
+  EXPECT_FLOAT_EQ(drawnSize(), 30.0f);
 }
