@@ -105,17 +105,8 @@ class EngineSlingshot {
     rope->attachments = {ends_[0], ends_[1], ends_[2]};
     rope->segments = 6;
     rope->Rebuild();
-    for (int i = 0; i < count; ++i) {
-      GameObject* unit = world_.CreateObject(i % 2 ? "enemy" : "walker");
-      unit->GetTransform().SetPosition(SlingUnitStart(i));
-      auto* capsule = unit->AddComponent<CapsuleCollider>();
-      capsule->SetRadius(kRadius);
-      capsule->SetHeight(kHeight);
-      capsule->SetCenter({0, kHeight * 0.5f, 0});
-      auto* rb = unit->AddComponent<Rigidbody>();
-      rb->SetFreezeRotation(true);
-      bodies_.push_back(rb);
-    }
+    for (int i = 0; i < count; ++i)
+      bodies_.push_back(AddUnitBody(world_, i % 2 ? "enemy" : "walker", SlingUnitStart(i)));
   }
   void Step() {
     ends_[1]->SetPosition({0, 1.3f, PocketZ(frame_++)});

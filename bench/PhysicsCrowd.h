@@ -39,6 +39,19 @@ inline float CrowdWidth(int count) {
   return UnitStart(count - 1, count).x * -2.0f + 4.0f;
 }
 
+// A unit's body through the engine: a capsule standing on its feet at `at`, rotation frozen.
+inline Rigidbody* AddUnitBody(World& world, const char* name, const Vec3& at) {
+  GameObject* unit = world.CreateObject(name);
+  unit->GetTransform().SetPosition(at);
+  auto* capsule = unit->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(kRadius);
+  capsule->SetHeight(kHeight);
+  capsule->SetCenter({0, kHeight * 0.5f, 0});
+  auto* rb = unit->AddComponent<Rigidbody>();
+  rb->SetFreezeRotation(true);
+  return rb;
+}
+
 class EngineCrowd {
  public:
   explicit EngineCrowd(int count) {
@@ -52,17 +65,7 @@ class EngineCrowd {
       box->SetSize({CrowdWidth(count), 2, 1});
       box->SetTrigger(true);
     }
-    for (int i = 0; i < count; ++i) {
-      GameObject* unit = world_.CreateObject("unit");
-      unit->GetTransform().SetPosition(UnitStart(i, count));
-      auto* capsule = unit->AddComponent<CapsuleCollider>();
-      capsule->SetRadius(kRadius);
-      capsule->SetHeight(kHeight);
-      capsule->SetCenter({0, kHeight * 0.5f, 0});
-      auto* rb = unit->AddComponent<Rigidbody>();
-      rb->SetFreezeRotation(true);
-      units_.push_back(rb);
-    }
+    for (int i = 0; i < count; ++i) units_.push_back(AddUnitBody(world_, "unit", UnitStart(i, count)));
     physics_ = &PhysicsWorld::Of(world_);
   }
 
