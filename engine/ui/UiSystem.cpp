@@ -63,8 +63,16 @@ void UiSystem::Layout() {
   }
   // nested canvases that override the order move their elements among the root canvases'
   auto byOrder = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
-  if (!std::is_sorted(elements_.begin(), elements_.end(), byOrder))
-    std::stable_sort(elements_.begin(), elements_.end(), byOrder);
+  if (!std::is_sorted(elements_.begin(), elements_.end(), byOrder)) {
+    // stable: by order, then by place in the walk
+    sortKeys_.clear();
+    for (size_t i = 0; i < elements_.size(); ++i)
+      sortKeys_.emplace_back(elements_[i].sortOrder, static_cast<uint32_t>(i));
+    std::sort(sortKeys_.begin(), sortKeys_.end());
+    sortScratch_.clear();
+    for (const auto& key : sortKeys_) sortScratch_.push_back(elements_[key.second]);
+    elements_.swap(sortScratch_);
+  }
   laidOut_ = true;
 }
 
