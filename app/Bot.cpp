@@ -81,24 +81,44 @@ void CollectButtons(engine::GameObject& go, const engine::TypeInfo* buttonType,
     CollectButtons(child->GetGameObject(), buttonType, out);
 }
 
-void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
+// What a search of the buttons keeps from one frame to the next, so that the search allocates nothing
+// once its buffers have grown.
+struct ButtonSearch {
+  struct Outermost {
+    std::vector<size_t> place;
+    engine::GameObject* canvas = nullptr;
+  };
+  std::vector<const engine::GameObject*> canvasObjects;  // sorted, for the search of nested canvases
+  std::vector<Outermost> outermost;
+  std::vector<const Outermost*> order;
+};
+
+void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out, ButtonSearch& search) {
   out.clear();
   const engine::TypeInfo* buttonType = engine::TypeRegistry::Get().Of<engine::Button>();
-  std::set<const engine::GameObject*> canvasObjects;
+  std::vector<const engine::GameObject*>& canvasObjects = search.canvasObjects;
+  canvasObjects.clear();
   for (const engine::Canvas* canvas : engine::UiSystem::Of(world).Canvases())
-    canvasObjects.insert(&canvas->GetGameObject());
+    canvasObjects.push_back(&canvas->GetGameObject());
+  std::sort(canvasObjects.begin(), canvasObjects.end());
+  canvasObjects.erase(std::unique(canvasObjects.begin(), canvasObjects.end()), canvasObjects.end());
+  auto isCanvas = [&](const engine::GameObject* go) {
+    return std::binary_search(canvasObjects.begin(), canvasObjects.end(), go);
+  };
   // the outermost canvases, each with its place in the hierarchy: its root's place among the roots,
   // then its place among its siblings at every level below
   const std::vector<engine::GameObject*>& roots = world.Roots();
-  std::vector<std::pair<std::vector<size_t>, engine::GameObject*>> outermost;
+  size_t count = 0;
   for (const engine::GameObject* canvasObject : canvasObjects) {
-    std::vector<size_t> place;
+    if (count == search.outermost.size()) search.outermost.emplace_back();
+    std::vector<size_t>& place = search.outermost[count].place;
+    place.clear();
     bool nested = false, live = true;
     const engine::Transform* t = &canvasObject->GetTransform();
     for (; t->Parent(); t = t->Parent()) {
       const engine::Transform* parent = t->Parent();
       live = live && t->GetGameObject().IsAlive();
-      nested = nested || canvasObjects.count(&parent->GetGameObject()) > 0;
+      nested = nested || isCanvas(&parent->GetGameObject());
       const auto& siblings = parent->Children();
       place.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
     }
@@ -107,11 +127,13 @@ void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out) {
     place.push_back(
         static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetGameObject()) - roots.begin()));
     std::reverse(place.begin(), place.end());
-    outermost.emplace_back(std::move(place), const_cast<engine::GameObject*>(canvasObject));
+    search.outermost[count++].canvas = const_cast<engine::GameObject*>(canvasObject);
   }
-  std::sort(outermost.begin(), outermost.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [place, go] : outermost) CollectButtons(*go, buttonType, out);
+  search.order.clear();
+  for (size_t i = 0; i < count; ++i) search.order.push_back(&search.outermost[i]);
+  std::sort(search.order.begin(), search.order.end(),
+            [](const auto* a, const auto* b) { return a->place < b->place; });
+  for (const ButtonSearch::Outermost* o : search.order) CollectButtons(*o->canvas, buttonType, out);
 }
 
 // The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)
@@ -229,7 +251,7 @@ class PlayerBot final : public Bot {
   // however many buttons the bot looks for (nothing changes the world while the bot decides).
   std::optional<Vec2> Visible(engine::World& world, std::string_view name, std::string_view parent = {}) {
     if (buttonsWorld_ != &world) {
-      ButtonsOnScreen(world, buttons_);
+      ButtonsOnScreen(world, buttons_, buttonSearch_);
       buttonsWorld_ = &world;
     }
     return VisibleButton(buttons_, name, parent);
@@ -239,9 +261,12 @@ class PlayerBot final : public Bot {
   bool Press(engine::World& world, std::string_view name, std::string_view parent = {}) {
     const std::optional<Vec2> at = Visible(world, name, parent);
     if (!at) return false;
-    const std::string key = std::string(parent) + "/" + std::string(name);
-    if (key != stillKey_ || *at != stillAt_) {
-      stillKey_ = key;
+    const bool sameKey = stillKey_.size() == parent.size() + 1 + name.size() &&
+                         std::string_view(stillKey_).substr(0, parent.size()) == parent &&
+                         stillKey_[parent.size()] == '/' &&
+                         std::string_view(stillKey_).substr(parent.size() + 1) == name;
+    if (!sameKey || *at != stillAt_) {
+      stillKey_.assign(parent).append("/").append(name);
       stillAt_ = *at;
       stillFrames_ = 0;
     }
@@ -448,6 +473,7 @@ class PlayerBot final : public Bot {
   std::string stillKey_;
   // the buttons on screen this frame (Visible)
   std::vector<engine::Button*> buttons_;
+  ButtonSearch buttonSearch_;
   const engine::World* buttonsWorld_ = nullptr;
   Vec2 stillAt_{0.0f};
   int stillFrames_ = 0;

@@ -35,7 +35,7 @@ std::filesystem::path AssetsDir() {
   return MC_DEFAULT_ASSETS_DIR;
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool wholeProcess) {
   if (args.empty()) {
     err << kUsage;
     return 2;
@@ -49,7 +49,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (command == "validate") return RunValidateCommand(rest, out, err);
   if (command == "prefs") return RunPrefsCommand(rest, out, err);
   if (command == "run") return RunHeadlessCommand(rest, out, err);
-  if (command == "sim") return RunSimCommand(rest, out, err);
+  if (command == "sim") return RunSimCommand(rest, out, err, wholeProcess);
   if (command == "play") return RunPlayCommand(rest, out, err);
   if (command == "events") return RunEventsCommand(rest, out, err);
   if (command == "collector") return RunCollectorCommand(rest, out, err);

@@ -11,7 +11,10 @@ namespace app {
 
 // Runs `mergecrowd ARGS...` (args without the program name). Exit codes: 0 success, 2 bad usage or
 // bad data, 1 anything else.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// wholeProcess: the command is the whole process (main); a headless command may then end the process
+// itself once everything is written and closed, without taking its world apart.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool wholeProcess = false);
 
 // The assets folder: $MERGECROWD_ASSETS, else the folder the build was made from.
 std::filesystem::path AssetsDir();

@@ -1,6 +1,8 @@
 #include "app/SimCommand.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -81,6 +83,17 @@ int Upgrades() {
   return TempSaveLoad::LevelUpgradeWeapon() + TempSaveLoad::LevelUpgradeGold();
 }
 
+// With the whole process to itself, a command that has written its output and committed and closed the
+// stored settings and the event outbox ends the process at once: what is left is a played world and
+// the libraries' own teardown, which nobody would see. Otherwise (in-process callers, tests) it returns.
+int EndProcess(bool wholeProcess, int code, std::ostream& out, std::ostream& err) {
+  if (!wholeProcess) return code;
+  out.flush();
+  err.flush();
+  std::fflush(nullptr);
+  std::_Exit(code == 0 && !out ? 1 : code);
+}
+
 std::string BotList() {
   std::string list;
   for (const std::string& name : BotNames()) list += (list.empty() ? "" : ", ") + name;
@@ -139,8 +152,9 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   result.scene = options.scene;
   result.result = "timeout";
   {
-    engine::World world(
+    auto owned = std::make_unique<engine::World>(
         engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
+    engine::World& world = *owned;
     world.SetSettings(settings);
     services = StartServices(world, *settings, options.profileDir, options.ads);
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
@@ -174,6 +188,8 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     result.gameSeconds = played.gameSeconds;
     result.kills = GameController::KillByLevel();
     result.goldAfter = TempSaveLoad::Gold();
+    trace.reset();
+    if (options.leaveWorld) (void)owned.release();  // the process ends next: its memory goes with it
   }
   if (!settings->Commit()) return fail(1, "the stored settings could not be written (see the log above)");
   result.timing.end = StartupClock::Now();
@@ -321,7 +337,8 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
   return campaign;
 }
 
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  bool wholeProcess) {
   if (IsHubSim(args)) return RunHubSimCommand(args, out, err);
   std::string error;
   const auto parsed = ParseOptions(args,
@@ -439,21 +456,23 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     for (const auto& r : *results) out << r.dump() << "\n";
     return 0;
   }
+  // a world left standing must not be taken apart by the end of the process either: it ends below
+  options.leaveWorld = wholeProcess;
   const auto result = RunSim(options, &failure);
   if (!result) {
     err << "sim: " << failure.message << "\n";
-    return failure.exitCode;
+    return EndProcess(wholeProcess, failure.exitCode, out, err);
   }
   if (traceFile.is_open()) {
     traceFile.close();
     if (!traceFile) {
       err << "sim: the trace file " << *trace << " could not be written completely\n";
-      return 1;
+      return EndProcess(wholeProcess, 1, out, err);
     }
   }
   out << result->ToJson().dump() << "\n";
   if (parsed->Flag("--timing")) err << result->TimingJson().dump() << "\n";
-  return 0;
+  return EndProcess(wholeProcess, 0, out, err);
 }
 
 }  // namespace app

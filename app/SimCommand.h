@@ -36,6 +36,9 @@ struct SimOptions {
   engine::AdViewer ads = engine::AdViewer::None;
   // A campaign ends early once the profile has won this many levels (0: plays every level asked for).
   int untilWon = 0;
+  // The played world is left as it is, not taken apart, when RunSim returns (for a process that ends
+  // right after; everything the game wrote is committed and closed all the same).
+  bool leaveWorld = false;
 };
 
 struct SimResult {
@@ -96,6 +99,9 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
                                           std::ostream* perLevel = nullptr);
 
 // `mergecrowd sim`: args are the words after "sim".
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// wholeProcess (see RunCli): `sim --scene` ends the process once its result is written, the stored
+// settings and the event outbox committed and closed, without taking the played world apart.
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  bool wholeProcess = false);
 
 }  // namespace app

@@ -13,5 +13,5 @@ __attribute__((constructor(101))) static void MarkFirstConstructor() {
 int main(int argc, char** argv) {
   app::StartupClock::MarkMain();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return app::RunCli(args, std::cout, std::cerr);
+  return app::RunCli(args, std::cout, std::cerr, true);
 }

@@ -66,7 +66,23 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& name, const st
     ctx.Error("file not found");
     return nullptr;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // in one read of the file's size (not byte by byte)
+  std::vector<uint8_t> bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  } else {  // not a regular file: as far as it goes
+    in.clear();
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (in.bad()) {
+    ctx.Error("cannot read the file");
+    return nullptr;
+  }
   return FromWav(name, bytes, ctx);
 }
 

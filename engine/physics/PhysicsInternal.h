@@ -139,8 +139,18 @@ struct TriggerDispatcher : btCollisionDispatcher {
                            const btDispatcherInfo& info);
 };
 
+// Bullet's pools of contact manifolds and collision algorithms are made up front (4,096 of each by
+// default, about 4 ms of page faults per world); a smaller pool costs a fraction of that, and pairs
+// beyond it are allocated one by one.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{CollisionPools()};
   TriggerDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

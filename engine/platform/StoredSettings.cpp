@@ -106,6 +106,13 @@ fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
   return out;
 }
 
+// No file yet, or an empty one (SQLite makes a file of 0 bytes until its first write).
+bool IsMissingOrEmpty(const fs::path& p) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  return ec ? !fs::exists(fs::symlink_status(p, ec)) : size == 0;
+}
+
 bool Exists(const fs::path& p) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(p, ec));
@@ -240,6 +247,7 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
   cache_.clear();
   dirty_.clear();
   deleteAll_ = false;
+  const bool fresh = !readOnly_ && path_ != kInMemory && IsMissingOrEmpty(path_);
 
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_,
@@ -294,8 +302,14 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
         "SELECT key, type, value FROM settings", [&](sqlite3_stmt* s) { return ReadRow(s); }, false);
     return r == OpenResult::Damaged ? OpenResult::Failed : r;
   }
+  // A new file holds nothing worth a sync until its first commit: it is made (switched to the
+  // write-ahead log, its table created) without syncs, and a kill or a power cut meanwhile leaves at
+  // worst a damaged empty file, which is set aside on the next open. From the first commit on, the
+  // store syncs as below.
+  OpenResult r = fresh ? run("PRAGMA synchronous=OFF", nullptr, false) : OpenResult::Ok;
+  if (r != OpenResult::Ok) return r;
   std::string journalMode;
-  OpenResult r = run(
+  r = run(
       "PRAGMA journal_mode=WAL",
       [&](sqlite3_stmt* s) {
         if (const unsigned char* t = sqlite3_column_text(s, 0))
@@ -306,6 +320,9 @@ StoredSettings::OpenResult StoredSettings::TryOpen(std::string& error) {
   if (r != OpenResult::Ok) return r;
   if (journalMode != "wal" && path_ != kInMemory)
     Log::Warning("stored settings " + path_.string() + ": journal mode is '" + journalMode + "', not WAL");
+  if (fresh && (r = run(kSchema, nullptr, true)) != OpenResult::Ok) return r;
+  // Write-ahead log with NORMAL syncs: a commit that returned survives a kill of the process (it is in
+  // the log file); a power cut may lose the last commits but never damages the file.
   if ((r = run("PRAGMA synchronous=NORMAL", nullptr, false)) != OpenResult::Ok) return r;
 
   r = run(

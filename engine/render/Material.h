@@ -20,6 +20,8 @@ namespace engine {
 // emission   added on top of the shaded colour (glow); black: none
 struct Material {
   static constexpr const char* kFolder = "materials";
+  // read when first drawn (or asked for): nothing headless looks at a material
+  static constexpr bool kLoadOnUse = true;
 
   std::string name;
   Color color = Color::White();

@@ -50,8 +50,8 @@ class Assets {
     return it == cache_.end() ? nullptr : std::static_pointer_cast<const A>(it->second);
   }
 
-  // Kinds of asset that declare `static constexpr bool kLoadOnUse = true` (templates) are read from a
-  // reference's field only when the reference is first used: a level names every tier look and effect
+  // Kinds of asset that declare `static constexpr bool kLoadOnUse = true` (templates, materials) are read
+  // from a reference's field only when the reference is first used: a level names every tier look and effect
   // it may ever need, and most are never shown. A missing file is still reported where it is named;
   // problems inside the file are logged when it is first used. The validator switches this off so that
   // it reports every problem at the file that names the asset.

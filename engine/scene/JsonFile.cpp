@@ -179,13 +179,29 @@ bool Load(const fs::path& file, Json& out, std::vector<DataError>& errors) {
     return false;
   }
   std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
+  std::string text;
+  if (in) {
+    // in one read of the file's size where it has one
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+      text.resize(static_cast<size_t>(size));
+      in.read(text.data(), size);
+      text.resize(static_cast<size_t>(in.gcount()));
+      if (in.eof() && !in.bad()) in.clear();
+    } else {
+      in.clear();
+      std::ostringstream all;
+      all << in.rdbuf();
+      text = std::move(all).str();
+    }
+  }
   if (!in || in.bad()) {
     errors.push_back({name, "$", "cannot read the file"});
     return false;
   }
-  return Parse(text.view(), name, out, errors);
+  return Parse(text, name, out, errors);
 }
 
 }  // namespace engine::json_file

@@ -73,6 +73,9 @@ EventParams ParamsFromJson(const Json& arr) {
 }
 
 sqlite3* OpenDb(const fs::path& file, int busyMs, std::string& error) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  const bool fresh = ec ? !fs::exists(fs::symlink_status(file, ec)) : size == 0;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -82,9 +85,13 @@ sqlite3* OpenDb(const fs::path& file, int busyMs, std::string& error) {
   }
   sqlite3_busy_timeout(db, busyMs);
   // WAL: the worker reads and marks while the frame appends; NORMAL survives a crash or kill of the
-  // process (what was committed stays)
+  // process (what was committed stays). A new file is made without syncs (it holds nothing yet; a cut
+  // meanwhile leaves at most a damaged empty file, set aside on the next open), in one transaction.
   char* msg = nullptr;
-  const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
+  const std::string setup =
+      fresh ? std::string("PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; BEGIN;") + kSchema +
+                  "COMMIT; PRAGMA synchronous=NORMAL;"
+            : std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
   if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &msg) != SQLITE_OK ||
       sqlite3_exec(db, "SELECT count(*) FROM events", nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = msg ? msg : sqlite3_errmsg(db);

@@ -44,8 +44,10 @@ void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
 void UiSystem::Layout() {
   elements_.clear();
   sorted_.assign(canvases_.begin(), canvases_.end());
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+  // stable sorts take a buffer each time: only when the order is not already right
+  auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
+  if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
+    std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
   for (Canvas* canvas : sorted_) {
     if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
     GameObject& go = canvas->GetGameObject();
@@ -60,8 +62,17 @@ void UiSystem::Layout() {
     Visit(go, Affine2::Scale(scale), {0.0f, 0.0f, size.x, size.y}, GroupState{}, canvas->SortOrder());
   }
   // nested canvases that override the order move their elements among the root canvases'
-  std::stable_sort(elements_.begin(), elements_.end(),
-                   [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+  auto byOrder = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
+  if (!std::is_sorted(elements_.begin(), elements_.end(), byOrder)) {
+    // stable: by order, then by place in the walk
+    sortKeys_.clear();
+    for (size_t i = 0; i < elements_.size(); ++i)
+      sortKeys_.emplace_back(elements_[i].sortOrder, static_cast<uint32_t>(i));
+    std::sort(sortKeys_.begin(), sortKeys_.end());
+    sortScratch_.clear();
+    for (const auto& key : sortKeys_) sortScratch_.push_back(elements_[key.second]);
+    elements_.swap(sortScratch_);
+  }
   laidOut_ = true;
 }
 

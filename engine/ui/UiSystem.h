@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -80,6 +82,9 @@ class UiSystem final : public WorldSystem {
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<UiElement> elements_;
+  // buffers of the layout's stable sort, kept so that a frame's layout allocates nothing
+  std::vector<std::pair<int, uint32_t>> sortKeys_;
+  std::vector<UiElement> sortScratch_;
   std::shared_ptr<const TextMeasurer> measurer_;
   bool laidOut_ = false;
 };

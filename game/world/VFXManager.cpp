@@ -18,6 +18,26 @@ float Lifetime(const engine::GameObject& go) {
   return longest > 0.0f ? longest : VFXManager::kLoopingLifetime;
 }
 
+// An effect of one-shot bursts alone: it draws random numbers only when it is enabled.
+bool Replayable(const engine::GameObject& go) {
+  bool any = false;
+  std::vector<const engine::GameObject*> stack{&go};
+  while (!stack.empty()) {
+    const engine::GameObject* o = stack.back();
+    stack.pop_back();
+    for (const auto& c : o->Components()) {
+      if (c.get() == &o->GetTransform()) continue;
+      const auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get());
+      if (!ps || ps->looping || ps->emissionRate != 0 || ps->stopAction != engine::ParticleStopAction::None)
+        return false;
+      any = true;
+    }
+    for (const engine::Transform* child : o->GetTransform().Children())
+      stack.push_back(&child->GetGameObject());
+  }
+  return any;
+}
+
 VFXManager* Registered() {
   return VFXManager::IsInitiated() ? VFXManager::Instance() : nullptr;
 }
@@ -28,13 +48,65 @@ engine::Transform* VFXManager::VFXPool() {
   return _VFXPool.Get();
 }
 
+engine::Transform* VFXManager::Spare() {
+  if (!_spare) {
+    engine::GameObject* spare = GetWorld().CreateObject("VFXSpare");
+    spare->SetActive(false);
+    _spare = &spare->GetTransform();
+  }
+  return _spare.Get();
+}
+
+engine::GameObject* VFXManager::Replay(const engine::Template* tmpl, const engine::Vec3& position) {
+  for (size_t i = _idle.size(); i-- > 0;) {
+    if (_idle[i].tmpl != tmpl) continue;
+    Kept kept = std::move(_idle[i]);
+    _idle.erase(_idle.begin() + static_cast<std::ptrdiff_t>(i));
+    engine::GameObject* go = kept.go.Get();
+    if (!go) continue;
+    engine::Transform& t = go->GetTransform();
+    t.SetParent(VFXPool(), false);
+    t.SetPositionAndRotation(position, engine::Quat(1, 0, 0, 0));
+    go->SetActive(true);  // the bursts play on enabling, as on a new copy's creation
+    kept.endsAt = GetWorld().GetTime().time + kept.lifetime;
+    _playing.push_back(std::move(kept));
+    return go;
+  }
+  return nullptr;
+}
+
 engine::GameObject* VFXManager::Spawn(const engine::AssetRef<engine::Template>& effect,
                                       const engine::Vec3& position) {
   const engine::Template* tmpl = effect.Get();
   if (!tmpl) return nullptr;
+  if (engine::GameObject* again = Replay(tmpl, position)) return again;
   engine::GameObject* go = GetWorld().Instantiate(*tmpl, position, engine::Quat(1, 0, 0, 0), VFXPool());
-  if (go) GetWorld().Destroy(go, Lifetime(*go));
+  if (!go) return nullptr;
+  const float lifetime = Lifetime(*go);
+  if (Replayable(*go))
+    _playing.push_back({go, tmpl, lifetime, GetWorld().GetTime().time + lifetime});
+  else
+    GetWorld().Destroy(go, lifetime);
   return go;
+}
+
+void VFXManager::Update() {
+  const double now = GetWorld().GetTime().time;
+  for (size_t i = 0; i < _playing.size();) {
+    if (_playing[i].endsAt > now) {
+      ++i;
+      continue;
+    }
+    Kept kept = std::move(_playing[i]);
+    _playing.erase(_playing.begin() + static_cast<std::ptrdiff_t>(i));
+    engine::GameObject* go = kept.go.Get();
+    if (!go) continue;
+    go->SetActive(false);
+    for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true))
+      ps->Stop(true);
+    go->GetTransform().SetParent(Spare(), false);
+    _idle.push_back(std::move(kept));
+  }
 }
 
 void VFXManager::OnMerge(const engine::Vec3& position) {

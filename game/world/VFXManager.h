@@ -9,6 +9,9 @@
 
 // Spawns the short particle effects of the level at world positions, under one pool object. Every
 // spawned copy is removed once its effect has played out; looping effects after kLoopingLifetime.
+// An effect made of one-shot bursts alone (particle systems that neither loop, nor emit over time, nor
+// act when they stop) is not destroyed but kept switched off under "VFXSpare" and played again by the
+// next spawn of its template: it draws the same random numbers at the same moment as a new copy would.
 class VFXManager : public BehaviourSingleton<VFXManager> {
  public:
   static constexpr float kLoopingLifetime = 5.0f;
@@ -45,6 +48,22 @@ class VFXManager : public BehaviourSingleton<VFXManager> {
   static void OnDeathPlayer(const engine::Vec3& position);
   static void OnDeathEnemy(const engine::Vec3& position);
 
-  // The copy made (null when nothing was spawned).
+  // The copy made or played again (null when nothing was spawned).
   engine::GameObject* Spawn(const engine::AssetRef<engine::Template>& effect, const engine::Vec3& position);
+
+  // Puts the kept effects that have played out away.
+  void Update() override;
+
+ private:
+  struct Kept {
+    engine::Ref<engine::GameObject> go;
+    const engine::Template* tmpl = nullptr;
+    float lifetime = 0;
+    double endsAt = 0;
+  };
+  engine::Transform* Spare();
+  engine::GameObject* Replay(const engine::Template* tmpl, const engine::Vec3& position);
+  engine::Ref<engine::Transform> _spare;
+  std::vector<Kept> _playing;  // kept effects still playing, under VFXPool
+  std::vector<Kept> _idle;     // kept effects switched off under VFXSpare
 };

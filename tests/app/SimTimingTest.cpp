@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Cli.h"
+#include "engine/platform/StoredSettings.h"
 #include "support/TempDir.h"
 #include "support/TestPaths.h"
 
@@ -54,6 +56,27 @@ TEST(SimTiming, GivesTheInstantsOfEveryPartInOrderAndLeavesTheResultAlone) {
     EXPECT_GE(at, last) << key << " comes before the instant ahead of it";
     last = at;
   }
+}
+
+// The process ends without taking its world apart, but only after its store and outbox are closed: what
+// it printed is what the profile holds, and both databases are checkpointed (no log files left).
+TEST(SimTiming, AProcessThatEndsAtOnceLeavesItsProfileComplete) {
+  test_support::TempDir dir;
+  const std::filesystem::path profile = dir.path() / "p";
+  int code = -1;
+  const std::string out =
+      Output(std::string("'") + MC_BINARY + "' sim --scene 'Level 1' --seed 3 --profile '" +
+                 profile.string() + "' 2>/dev/null",
+             code);
+  ASSERT_EQ(code, 0);
+  const auto result = nlohmann::json::parse(out);
+  ASSERT_NE(result["gold_after"], result["gold_before"]) << "the level changes the gold";
+  for (const char* left : {"settings.db-wal", "settings.db-shm", "events.db-wal", "events.db-shm"})
+    EXPECT_FALSE(std::filesystem::exists(profile / left)) << left;
+  std::string error;
+  auto store = engine::StoredSettings::OpenReadOnly(profile / "settings.db", &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->GetInt("Gold", -1), result["gold_after"].get<int>());
 }
 
 TEST(SimTiming, GoesWithOneSceneOnly) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/ParticleSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "game/world/EmojiManager.h"
 #include "game/world/VFXManager.h"
@@ -48,6 +49,31 @@ TEST_F(FeedbackEffectsTest, AnEmptyHitListShowsNothingAndSpawnedEffectsEndWithTh
   VFXManager::OnMerge({1, 2, 3});
   ASSERT_EQ(Effects(), 1);
   EXPECT_EQ(tw->Find("VFXPool")->GetTransform().GetChild(0)->Position(), engine::Vec3(1, 2, 3));
+  tw.Seconds(3.0f);
+  EXPECT_EQ(Effects(), 0);
+}
+
+TEST_F(FeedbackEffectsTest, APlayedOutBurstIsKeptAndPlayedAgainByTheNextSpawnOfItsTemplate) {
+  Load(R"(, "mergeEffect": "Fx Merge")");
+  VFXManager::OnMerge({1, 2, 3});
+  ASSERT_EQ(Effects(), 1);
+  engine::Ref<engine::GameObject> first = &tw->Find("VFXPool")->GetTransform().GetChild(0)->GetGameObject();
+  tw.Seconds(3.0f);
+  ASSERT_EQ(Effects(), 0);
+  ASSERT_TRUE(first) << "a burst of particles alone is kept";
+  EXPECT_FALSE(first->ActiveSelf());
+  EXPECT_EQ(first->GetComponent<engine::ParticleSystem>()->ParticleCount(), 0);
+
+  VFXManager::OnMerge({4, 5, 6});
+  ASSERT_EQ(Effects(), 1);
+  engine::GameObject* again = &tw->Find("VFXPool")->GetTransform().GetChild(0)->GetGameObject();
+  EXPECT_EQ(again, first.Get());
+  EXPECT_TRUE(again->ActiveInHierarchy());
+  EXPECT_EQ(again->GetTransform().Position(), engine::Vec3(4, 5, 6));
+  EXPECT_EQ(again->GetComponent<engine::ParticleSystem>()->ParticleCount(), 40) << "its burst plays again";
+  // a second spawn while the first still plays makes a new copy
+  VFXManager::OnMerge({0, 0, 0});
+  EXPECT_EQ(Effects(), 2);
   tw.Seconds(3.0f);
   EXPECT_EQ(Effects(), 0);
 }
