@@ -41,6 +41,9 @@ struct Mesh {
   // A lower-poly version with the same submeshes, drawn instead beyond the camera's lodDistance;
   // null: this mesh at every distance.
   std::shared_ptr<const Mesh> far;
+  // A version coarser still that a shadow map draws (its texels are coarser than a unit's limbs; same
+  // submeshes); null: the far version, or this mesh.
+  std::shared_ptr<const Mesh> caster;
   // Every edge joins two faces (a solid): its back faces are never seen from outside, so a renderer may
   // skip one side of it even where it draws both sides of open shapes (the shadow map does).
   bool closed = false;

@@ -185,9 +185,12 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::Stream(Buffer& buffer, const void* data, size_t bytes) {
   api_.BindBuffer(GL_ARRAY_BUFFER, buffer.id);
-  if (bytes > buffer.capacity) buffer.capacity = std::max({bytes, buffer.capacity * 2, size_t{4096}});
-  // a fresh store each frame: the driver need not wait for last frame's draws
-  api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+  const bool grow = bytes > buffer.capacity || buffer.capacity == 0;
+  if (grow) buffer.capacity = std::max({bytes, buffer.capacity * 2, size_t{4096}});
+  // a fresh store each frame: a graphics card need not wait for last frame's draws (a software
+  // rasteriser has read the data when the draw call returns; a fresh store only costs it new pages)
+  if (grow || options_.freshStreams)
+    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
   if (bytes) api_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
@@ -429,12 +432,14 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   api_.UniformMatrix4fv(depthProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
                         glm::value_ptr(lightViewProjection_));
   // depth needs no material: batches of one submesh whose instances follow each other (the frame sorts
-  // them by mesh and submesh before the material) go into one draw. Casters draw their far version
-  // when they have one (the map's texels are coarser than the difference), so a shape near and far is
-  // still one draw.
+  // them by mesh and submesh before the material) go into one draw. Casters draw their caster or far
+  // version when they have one (the map's texels are coarser than the difference), so a shape near and
+  // far is still one draw.
   const auto casterMesh = [](const MeshBatch& b) {
-    return b.mesh->far && b.mesh->far->submeshes.size() == b.mesh->submeshes.size() ? b.mesh->far.get()
-                                                                                    : b.mesh;
+    // the far version of a shape leads to the same caster as the shape
+    const size_t submeshes = b.mesh->submeshes.size();
+    if (b.mesh->caster && b.mesh->caster->submeshes.size() == submeshes) return b.mesh->caster.get();
+    return b.mesh->far && b.mesh->far->submeshes.size() == submeshes ? b.mesh->far.get() : b.mesh;
   };
   const auto casts = [&](const MeshBatch& b) {
     return b.castShadows && b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size();

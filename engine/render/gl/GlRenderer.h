@@ -26,6 +26,9 @@ struct RendererOptions {
   // the overlay cameras keep the full resolution. Below 0: by what the driver affords
   // (RenderQuality::RenderScale).
   float renderScale = 1.0f;
+  // Every frame's instance and vertex data goes into a fresh buffer store (what a graphics card
+  // wants); false: into the same store (a software rasteriser reads it during the draw call).
+  bool freshStreams = true;
 };
 
 // Draw calls and counts of the last frame.
