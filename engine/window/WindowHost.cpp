@@ -89,6 +89,10 @@ WindowEvents WindowHost::BeginFrame() {
   return ev;
 }
 
+void WindowHost::PrepareFirstFrame() {
+  renderer_->Warm(RenderSystem::Of(world_).Collect(world_));
+}
+
 bool WindowHost::SaveScreenshot(const std::filesystem::path& file, std::string* error) {
   const glm::ivec2 size = window_->DrawableSize();
   if (!renderer_->ReadPixels(size.x, size.y, pixels_)) {

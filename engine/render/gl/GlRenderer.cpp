@@ -256,7 +256,8 @@ void GlRenderer::DrawBatch(const GpuMesh& mesh, const MeshBatch& b) {
   api_.BindVertexArray(mesh.vao);
   BindInstances(b.firstInstance);
   api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                             Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+                             Offset(sm.firstIndex * sizeof(uint32_t)),
+                             warming_ ? 1 : static_cast<GLsizei>(b.instanceCount));
 }
 
 void GlRenderer::BindInstances(uint32_t firstInstance) {
@@ -288,7 +289,7 @@ void GlRenderer::SweepMeshes(int64_t frame) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
-void GlRenderer::PrefetchSprites(const RenderFrame& frame) {
+void GlRenderer::GatherSprites(const RenderFrame& frame) {
   spriteNames_.clear();
   for (const UiDraw& d : frame.ui)
     if (d.kind == UiDraw::Kind::Quad && !d.sprite.empty()) spriteNames_.push_back(d.sprite);
@@ -297,12 +298,14 @@ void GlRenderer::PrefetchSprites(const RenderFrame& frame) {
       if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
   for (const ParticleBatch& b : frame.particleBatches)
     if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
-  textures_->Prefetch(spriteNames_);
 }
 
 void GlRenderer::Draw(const RenderFrame& frame) {
   stats_ = {};
-  PrefetchSprites(frame);
+  if (!warming_) {
+    GatherSprites(frame);
+    textures_->Prefetch(spriteNames_);
+  }
   const int width = std::max(1, static_cast<int>(std::lround(frame.screenSize.x)));
   const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
 
@@ -360,6 +363,35 @@ void GlRenderer::Draw(const RenderFrame& frame) {
                      stats_.lineDrawCalls + stats_.uiDrawCalls;
   textures_->EndFrame(frame.frameNumber);
   SweepMeshes(frame.frameNumber);
+}
+
+void GlRenderer::Warm(const RenderFrame& frame) {
+  warming_ = true;
+  // the sprites are decoded on other threads while the untextured shapes build their programs' variants
+  GatherSprites(frame);
+  textures_->StartPrefetch(spriteNames_);
+  if (frame.hasCamera) {
+    RenderFrame plain;
+    plain.frameNumber = frame.frameNumber;
+    plain.screenSize = frame.screenSize;
+    plain.hasCamera = true;
+    plain.camera = frame.camera;
+    plain.light = frame.light;
+    plain.ambient = frame.ambient;
+    plain.instances = frame.instances;
+    for (size_t i = 0; i < frame.meshBatches.size(); ++i) {
+      const MeshBatch& b = frame.meshBatches[i];
+      if (b.material && !b.material->texture.empty()) continue;
+      plain.meshBatches.push_back(b);
+      if (i < frame.opaqueBatchCount)
+        plain.opaqueBatchCount = static_cast<uint32_t>(plain.meshBatches.size());
+    }
+    Draw(plain);
+  }
+  textures_->FinishPrefetch();
+  Draw(frame);
+  warming_ = false;
+  stats_ = {};
 }
 
 bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
