@@ -109,7 +109,7 @@ Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
   Mesh m;
   const bool far = detail != Detail::Full;
   Builder b{m, far ? kFarSegments : kSegments};
-  const int steps = !far ? kHemisphereSteps : detail == Detail::Caster ? 1 : kFarHemisphereSteps;
+  const int steps = !far ? kHemisphereSteps : detail == Detail::Coarse ? 1 : kFarHemisphereSteps;
   const Vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
   switch (shape) {
     case PrimitiveShape::Box:
@@ -121,7 +121,7 @@ Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
       b.Patch(-0.5f * Y, -Y, -Z, 0.5f, 0.5f, 1);
       break;
     case PrimitiveShape::Sphere: {
-      // a head's shadow shows the sphere's outline: its caster keeps the far rings
+      // a head's shadow shows the sphere's outline: its coarse version keeps the far rings
       const int sphereSteps = far ? kFarHemisphereSteps : kHemisphereSteps;
       std::vector<Builder::Ring> rings;
       HemisphereRings(rings, 0.5f, 0, sphereSteps, true);
@@ -158,7 +158,7 @@ Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
   }
   m.name = EnumNames<PrimitiveShape>::names[static_cast<size_t>(shape)];
   if (detail == Detail::Far) m.name += " far";
-  if (detail == Detail::Caster) m.name += " caster";
+  if (detail == Detail::Coarse) m.name += " coarse";
   m.closed = shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
   m.Finish();
   return m;
@@ -171,10 +171,10 @@ const std::shared_ptr<const Mesh>& Primitives::Get(PrimitiveShape shape) {
       const auto shape = static_cast<PrimitiveShape>(i);
       auto mesh = std::make_shared<Mesh>(Build(shape));
       if (shape == PrimitiveShape::Capsule)
-        mesh->caster = std::make_shared<const Mesh>(Build(shape, Detail::Caster));
+        mesh->coarse = std::make_shared<const Mesh>(Build(shape, Detail::Coarse));
       if (HasFarVersion(shape)) {
         auto far = std::make_shared<Mesh>(Build(shape, Detail::Far));
-        far->caster = mesh->caster;
+        far->coarse = mesh->coarse;
         mesh->far = std::move(far);
       }
       all[i] = std::move(mesh);

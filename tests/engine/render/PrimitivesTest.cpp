@@ -84,12 +84,12 @@ TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
     EXPECT_LE(m.far->TriangleCount() * 2, m.TriangleCount());
     EXPECT_EQ(m.far->far, nullptr);
   }
-  // the capsule's shadow-map version: sound, half the far version's triangles, the same for near and far
-  ASSERT_EQ(m.caster != nullptr, c.shape == PrimitiveShape::Capsule);
-  if (m.caster) {
-    ExpectSoundGeometry(*m.caster, c);
-    EXPECT_LE(m.caster->TriangleCount() * 2, m.far->TriangleCount());
-    EXPECT_EQ(m.far->caster, m.caster);
+  // the capsule's coarse version: sound, half the far version's triangles, the same for near and far
+  ASSERT_EQ(m.coarse != nullptr, c.shape == PrimitiveShape::Capsule);
+  if (m.coarse) {
+    ExpectSoundGeometry(*m.coarse, c);
+    EXPECT_LE(m.coarse->TriangleCount() * 2, m.far->TriangleCount());
+    EXPECT_EQ(m.far->coarse, m.coarse);
   }
 }
 
