@@ -222,6 +222,7 @@ int BareWindow() {
 // first frame of the scene (ms; the same when it reports only one); -1 on failure.
 struct FirstFrames {
   double any = -1, scene = -1;
+  double sceneCost = -1, frame = -1;  // the scene's first frame alone; the median frame after it
 };
 FirstFrames TimeToFirstFrame(const std::string& command) {
   const auto start = Clock::now();
@@ -238,6 +239,8 @@ FirstFrames TimeToFirstFrame(const std::string& command) {
   FirstFrames f;
   f.any = j["first_frame_clock_ms"].get<double>() - ClockMs(start);
   f.scene = j.value("first_scene_frame_clock_ms", j["first_frame_clock_ms"].get<double>()) - ClockMs(start);
+  f.sceneCost = j.value("first_scene_frame_cost_ms", -1.0);
+  f.frame = j.value("frame_ms", -1.0);
   return f;
 }
 
@@ -301,13 +304,16 @@ void StressComparison(const std::filesystem::path& self) {
 
   const std::filesystem::path play = self.parent_path().parent_path() / "app" / "mergecrowd";
   const std::filesystem::path profile = std::filesystem::temp_directory_path() / "mergecrowd-renderbench";
-  std::vector<double> playMs, playSceneMs, bareMs;
+  std::vector<double> playMs, playSceneMs, sceneCostMs, frameMs, bareMs;
   for (int i = 0; i < 3; ++i) {
-    const FirstFrames f =
-        TimeToFirstFrame("SDL_AUDIODRIVER=dummy '" + play.string() +
-                         "' play --scene Stress --bench 0 --profile '" + profile.string() + "' 2>/dev/null");
+    // a few frames after the first, for the frame time beside the first frame's
+    const FirstFrames f = TimeToFirstFrame("SDL_AUDIODRIVER=dummy '" + play.string() +
+                                           "' play --scene Stress --bench 0.3 --profile '" +
+                                           profile.string() + "' 2>/dev/null");
     playMs.push_back(f.any);
     playSceneMs.push_back(f.scene);
+    sceneCostMs.push_back(f.sceneCost);
+    frameMs.push_back(f.frame);
     bareMs.push_back(TimeToFirstFrame("'" + self.string() + "' --bare-window 2>/dev/null").any);
   }
   std::filesystem::remove_all(profile);
@@ -331,6 +337,12 @@ void StressComparison(const std::filesystem::path& self) {
   // the scene's first frame, after the loading frame
   j["play_first_scene_frame_ms"] = std::round(Median(playSceneMs));
   j["first_scene_frame_ratio"] = ratio(playSceneMs);
+  // the scene's first frame on its own against a frame after it (the driver's shader variants are
+  // built before it, while the loading frame shows)
+  j["play_first_scene_frame_cost_ms"] = std::round(Median(sceneCostMs));
+  j["play_frame_ms"] = std::round(Median(frameMs));
+  j["first_scene_frame_cost_ratio"] =
+      Median(frameMs) > 0 ? std::round(Median(sceneCostMs) / Median(frameMs) * 100) / 100 : 0.0;
   std::printf("%s\n", j.dump().c_str());
 }
 

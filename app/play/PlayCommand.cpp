@@ -67,7 +67,8 @@ const char* const kPlayUsage =
     "  --bench SECONDS    draws as fast as it can for SECONDS (1/60 s of game time a frame), then prints\n"
     "                     one JSON object: frames, fps (median), frame_ms_p99, draw_calls and\n"
     "                     triangles (per frame, median), first_frame_ms (the loading frame),\n"
-    "                     first_scene_frame_ms, the driver and its settings\n"
+    "                     first_scene_frame_ms, first_scene_frame_cost_ms (that frame alone), frame_ms\n"
+    "                     (median), the driver and its settings\n"
     "\n"
     "Rendering settings (stored; -1 or missing: by what the driver affords, none, 1024 and 0.75 on a\n"
     "software rasteriser, 4, 2048 and 1 otherwise): RenderMultisamples (0 to 16), RenderShadowMapSize (0: "
@@ -230,6 +231,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
 
+  // the driver gets ready for the scene's first frame while the loading frame shows
+  host->PrepareFirstFrame();
+
   // the simulated ad and the developers' log window, drawn over the interface
   engine::AdOverlay adOverlay;
   engine::DevLogOverlay logOverlay;
@@ -249,7 +253,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Clock::time_point firstFrameAt;
     const auto begin = Clock::now();
     auto last = begin;
+    double firstFrameCostMs = 0;
     for (;;) {
+      const auto frameStart = Clock::now();
       const engine::WindowEvents ev = host->BeginFrame();
       if (ev.quit) break;
       world.Step(1.0f / 60.0f);
@@ -257,6 +263,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       const auto now = Clock::now();
       if (frameMs.empty() && drawCalls.empty()) {
         firstFrameAt = now;
+        firstFrameCostMs = std::chrono::duration<double, std::milli>(now - frameStart).count();
         firstFrameMs = std::chrono::duration<double, std::milli>(now - kProcessStart).count();
       } else
         frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -300,6 +307,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     };
     j["first_frame_ms"] = std::round((loadingFrame ? sinceStart : firstFrameMs) * 10.0) / 10.0;
     j["first_scene_frame_ms"] = std::round(firstFrameMs * 10.0) / 10.0;
+    // what the scene's first frame took on its own, beside the median of the frames after it
+    j["first_scene_frame_cost_ms"] = std::round(firstFrameCostMs * 10.0) / 10.0;
+    j["frame_ms"] = std::round(medianMs * 10.0) / 10.0;
     // the same clock in every process of the machine: a benchmark that started this one subtracts
     // its own start from it
     j["first_frame_clock_ms"] = clockMs(loadingFrame ? loadingAt : firstFrameAt);

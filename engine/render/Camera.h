@@ -67,7 +67,9 @@ class Camera final : public Behaviour {
   void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
   // Where meshes switch to their far version (Mesh::far) when they have one: the distance from the
   // camera (metres, to the bounds' centre) for an object 1 m across (its bounds' diagonal); larger
-  // objects switch farther and smaller ones nearer, in proportion. 0: always the full mesh.
+  // objects switch farther and smaller ones nearer, in proportion. 0: always the full mesh. At
+  // kCoarseFactor times that distance they switch on to their coarse version (Mesh::coarse), if any.
+  static constexpr float kCoarseFactor = 3.0f;
   float LodDistance() const { return lodDistance_; }
   void SetLodDistance(float metres) { lodDistance_ = metres; }
 

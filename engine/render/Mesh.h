@@ -41,6 +41,10 @@ struct Mesh {
   // A lower-poly version with the same submeshes, drawn instead beyond the camera's lodDistance;
   // null: this mesh at every distance.
   std::shared_ptr<const Mesh> far;
+  // A version coarser still (same submeshes), drawn where the difference is below a texel or a few
+  // pixels: into shadow maps, and by a camera beyond Camera::kCoarseFactor times the far version's
+  // distance. Null: the far version there, or this mesh.
+  std::shared_ptr<const Mesh> coarse;
   // Every edge joins two faces (a solid): its back faces are never seen from outside, so a renderer may
   // skip one side of it even where it draws both sides of open shapes (the shadow map does).
   bool closed = false;

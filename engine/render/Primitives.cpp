@@ -105,10 +105,11 @@ void HemisphereRings(std::vector<Builder::Ring>& out, float r, float cy, int ste
 
 }  // namespace
 
-Mesh Primitives::Build(PrimitiveShape shape, bool far) {
+Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
   Mesh m;
+  const bool far = detail != Detail::Full;
   Builder b{m, far ? kFarSegments : kSegments};
-  const int steps = far ? kFarHemisphereSteps : kHemisphereSteps;
+  const int steps = !far ? kHemisphereSteps : detail == Detail::Coarse ? 1 : kFarHemisphereSteps;
   const Vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
   switch (shape) {
     case PrimitiveShape::Box:
@@ -120,10 +121,12 @@ Mesh Primitives::Build(PrimitiveShape shape, bool far) {
       b.Patch(-0.5f * Y, -Y, -Z, 0.5f, 0.5f, 1);
       break;
     case PrimitiveShape::Sphere: {
+      // a head's shadow shows the sphere's outline: its coarse version keeps the far rings
+      const int sphereSteps = far ? kFarHemisphereSteps : kHemisphereSteps;
       std::vector<Builder::Ring> rings;
-      HemisphereRings(rings, 0.5f, 0, steps, true);
+      HemisphereRings(rings, 0.5f, 0, sphereSteps, true);
       rings.pop_back();  // the equator once
-      HemisphereRings(rings, 0.5f, 0, steps, false);
+      HemisphereRings(rings, 0.5f, 0, sphereSteps, false);
       b.Lathe(rings, -0.5f, 0.5f);
       break;
     }
@@ -154,7 +157,8 @@ Mesh Primitives::Build(PrimitiveShape shape, bool far) {
       break;
   }
   m.name = EnumNames<PrimitiveShape>::names[static_cast<size_t>(shape)];
-  if (far) m.name += " far";
+  if (detail == Detail::Far) m.name += " far";
+  if (detail == Detail::Coarse) m.name += " coarse";
   m.closed = shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
   m.Finish();
   return m;
@@ -166,7 +170,13 @@ const std::shared_ptr<const Mesh>& Primitives::Get(PrimitiveShape shape) {
     for (size_t i = 0; i < all.size(); ++i) {
       const auto shape = static_cast<PrimitiveShape>(i);
       auto mesh = std::make_shared<Mesh>(Build(shape));
-      if (HasFarVersion(shape)) mesh->far = std::make_shared<const Mesh>(Build(shape, true));
+      if (shape == PrimitiveShape::Capsule)
+        mesh->coarse = std::make_shared<const Mesh>(Build(shape, Detail::Coarse));
+      if (HasFarVersion(shape)) {
+        auto far = std::make_shared<Mesh>(Build(shape, Detail::Far));
+        far->coarse = mesh->coarse;
+        mesh->far = std::move(far);
+      }
       all[i] = std::move(mesh);
     }
     return all;

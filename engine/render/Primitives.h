@@ -21,7 +21,8 @@ namespace engine {
 //   quad      1 x 1 in xy at z 0, facing -z: the front is what a camera looking along +z sees
 // The round shapes (sphere, capsule, cylinder, cone) carry a far version (Mesh::far) with 8 segments and
 // half the rings (a quarter of the triangles of a sphere or capsule, half of a cylinder or cone), drawn
-// beyond the camera's lodDistance.
+// beyond the camera's lodDistance. The capsule's coarse version (Mesh::coarse: shadow maps, and tiny on
+// screen) has one ring per cap (a cone instead of a half sphere: half the far version's triangles).
 // Uvs are unmirrored when seen from the front (u to the right, v up); the plane's v runs along +z,
 // sphere, capsule, cylinder and cone wrap u once around y.
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
@@ -41,8 +42,10 @@ class Primitives {
   static std::optional<PrimitiveShape> Parse(std::string_view name);
   // "box, sphere, ..." for messages.
   static std::string NameList();
-  // A fresh copy of a shape's geometry (finished); far: the lower-poly version.
-  static Mesh Build(PrimitiveShape shape, bool far = false);
+  enum class Detail { Full, Far, Coarse };
+  // A fresh copy of a shape's geometry (finished) at that detail (Coarse only differs from Far for the
+  // capsule).
+  static Mesh Build(PrimitiveShape shape, Detail detail = Detail::Full);
   static bool HasFarVersion(PrimitiveShape shape);
 };
 

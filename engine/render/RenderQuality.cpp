@@ -18,6 +18,7 @@ bool RenderQuality::IsSoftware(std::string_view rendererName) {
 RenderQuality RenderQuality::Resolve(std::string_view rendererName) const {
   const bool software = IsSoftware(rendererName);
   RenderQuality q;
+  q.software = software;
   q.multisamples = multisamples < 0 ? (software ? 0 : 4) : std::min(multisamples, 16);
   q.shadowMapSize = shadowMapSize < 0    ? (software ? 1024 : 2048)
                     : shadowMapSize == 0 ? 0

@@ -19,6 +19,7 @@ struct RenderQuality {
   int shadowMapSize = kAuto;  // pixels on a side; 0: no shadows
   float renderScale = kAuto;  // the 3D view's share of the window's size on a side (0.25 to 1)
   float lodScale = kAuto;     // multiplies the cameras' lodDistance (0.1 to 1)
+  bool software = false;      // after Resolve: the driver is a software rasteriser
 
   // True for the driver name (GL_RENDERER) of a software rasteriser.
   static bool IsSoftware(std::string_view rendererName);

@@ -218,8 +218,14 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     // the switch distance grows with the object's size: what decides is how big it looks
     const Vec3 size = bounds.Size();
     if (lodSquared > 0 && r.lod && distanceSquared > lodSquared * glm::dot(size, size) && mesh->far &&
-        !mesh->far->indices.empty() && mesh->far->submeshes.size() == mesh->submeshes.size())
+        !mesh->far->indices.empty() && mesh->far->submeshes.size() == mesh->submeshes.size()) {
       mesh = mesh->far.get();
+      // a few pixels on screen: the coarse version (a capsule's limb loses the rounding of its ends)
+      constexpr float coarse = Camera::kCoarseFactor * Camera::kCoarseFactor;
+      if (mesh->coarse && distanceSquared > coarse * lodSquared * glm::dot(size, size) &&
+          !mesh->coarse->indices.empty() && mesh->coarse->submeshes.size() == mesh->submeshes.size())
+        mesh = mesh->coarse.get();
+    }
     const size_t slots = std::min(std::max<size_t>(r.materials.size(), 1), mesh->submeshes.size());
     for (size_t s = 0; s < slots; ++s) {
       const Material* material =

@@ -37,6 +37,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
     const RenderQuality q = asked.Resolve(host->window_->RendererName());
     if (ro.shadowMapSize < 0) ro.shadowMapSize = q.shadowMapSize;
     ro.renderScale = q.renderScale;
+    ro.freshStreams = !q.software;
     RenderSystem::Of(world).SetLodScale(q.lodScale);
   }
   std::unique_ptr<gl::GlRenderer> renderer = gl::GlRenderer::Create(&Window::GetProcAddress, ro, error);
@@ -86,6 +87,10 @@ WindowEvents WindowHost::BeginFrame() {
     Log::Info(std::string("audio: sound ") + (SoundSwitch::Toggle(world_, soundSettingKey_) ? "on" : "off"));
   }
   return ev;
+}
+
+void WindowHost::PrepareFirstFrame() {
+  renderer_->Warm(RenderSystem::Of(world_).Collect(world_));
 }
 
 bool WindowHost::SaveScreenshot(const std::filesystem::path& file, std::string* error) {

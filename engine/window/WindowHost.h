@@ -50,6 +50,9 @@ class WindowHost {
   WindowEvents BeginFrame();
   // Shows the frame drawn during the last world.Step.
   void Present() { window_->Present(); }
+  // After a scene is loaded, before its first frame: lets the renderer build what that frame draws
+  // with (GlRenderer::Warm) while the window still shows what it showed.
+  void PrepareFirstFrame();
   // Saves what the last frame drew as a PNG (call between world.Step and Present).
   bool SaveScreenshot(const std::filesystem::path& file, std::string* error);
 

@@ -74,6 +74,12 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
     // the loading frame comes first, the scene's first frame after it
     EXPECT_GT(j.value("first_frame_ms", 0.0), 0.0);
     EXPECT_LE(j.value("first_frame_ms", 0.0), j.value("first_scene_frame_ms", 0.0));
+    // the scene's first frame on its own is a part of the time up to it
+    EXPECT_GT(j.value("first_scene_frame_cost_ms", 0.0), 0.0);
+    EXPECT_LE(j.value("first_scene_frame_cost_ms", 0.0), j.value("first_scene_frame_ms", 0.0));
+    if (j.value("frames", 0) >= 3) {
+      EXPECT_GT(j.value("frame_ms", 0.0), 0.0);
+    }
     EXPECT_EQ(j.value("width", 0), 720);
     EXPECT_EQ(j.value("height", 0), 1280);
     EXPECT_EQ(j.value("multisamples", -1), c.samples) << c.prefs;

@@ -185,9 +185,12 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::Stream(Buffer& buffer, const void* data, size_t bytes) {
   api_.BindBuffer(GL_ARRAY_BUFFER, buffer.id);
-  if (bytes > buffer.capacity) buffer.capacity = std::max({bytes, buffer.capacity * 2, size_t{4096}});
-  // a fresh store each frame: the driver need not wait for last frame's draws
-  api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+  const bool grow = bytes > buffer.capacity || buffer.capacity == 0;
+  if (grow) buffer.capacity = std::max({bytes, buffer.capacity * 2, size_t{4096}});
+  // a fresh store each frame: a graphics card need not wait for last frame's draws (a software
+  // rasteriser has read the data when the draw call returns; a fresh store only costs it new pages)
+  if (grow || options_.freshStreams)
+    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
   if (bytes) api_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
@@ -253,7 +256,8 @@ void GlRenderer::DrawBatch(const GpuMesh& mesh, const MeshBatch& b) {
   api_.BindVertexArray(mesh.vao);
   BindInstances(b.firstInstance);
   api_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                             Offset(sm.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
+                             Offset(sm.firstIndex * sizeof(uint32_t)),
+                             warming_ ? 1 : static_cast<GLsizei>(b.instanceCount));
 }
 
 void GlRenderer::BindInstances(uint32_t firstInstance) {
@@ -285,7 +289,7 @@ void GlRenderer::SweepMeshes(int64_t frame) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
-void GlRenderer::PrefetchSprites(const RenderFrame& frame) {
+void GlRenderer::GatherSprites(const RenderFrame& frame) {
   spriteNames_.clear();
   for (const UiDraw& d : frame.ui)
     if (d.kind == UiDraw::Kind::Quad && !d.sprite.empty()) spriteNames_.push_back(d.sprite);
@@ -294,12 +298,14 @@ void GlRenderer::PrefetchSprites(const RenderFrame& frame) {
       if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
   for (const ParticleBatch& b : frame.particleBatches)
     if (b.material && !b.material->texture.empty()) spriteNames_.push_back(b.material->texture);
-  textures_->Prefetch(spriteNames_);
 }
 
 void GlRenderer::Draw(const RenderFrame& frame) {
   stats_ = {};
-  PrefetchSprites(frame);
+  if (!warming_) {
+    GatherSprites(frame);
+    textures_->Prefetch(spriteNames_);
+  }
   const int width = std::max(1, static_cast<int>(std::lround(frame.screenSize.x)));
   const int height = std::max(1, static_cast<int>(std::lround(frame.screenSize.y)));
 
@@ -357,6 +363,35 @@ void GlRenderer::Draw(const RenderFrame& frame) {
                      stats_.lineDrawCalls + stats_.uiDrawCalls;
   textures_->EndFrame(frame.frameNumber);
   SweepMeshes(frame.frameNumber);
+}
+
+void GlRenderer::Warm(const RenderFrame& frame) {
+  warming_ = true;
+  // the sprites are decoded on other threads while the untextured shapes build their programs' variants
+  GatherSprites(frame);
+  textures_->StartPrefetch(spriteNames_);
+  if (frame.hasCamera) {
+    RenderFrame plain;
+    plain.frameNumber = frame.frameNumber;
+    plain.screenSize = frame.screenSize;
+    plain.hasCamera = true;
+    plain.camera = frame.camera;
+    plain.light = frame.light;
+    plain.ambient = frame.ambient;
+    plain.instances = frame.instances;
+    for (size_t i = 0; i < frame.meshBatches.size(); ++i) {
+      const MeshBatch& b = frame.meshBatches[i];
+      if (b.material && !b.material->texture.empty()) continue;
+      plain.meshBatches.push_back(b);
+      if (i < frame.opaqueBatchCount)
+        plain.opaqueBatchCount = static_cast<uint32_t>(plain.meshBatches.size());
+    }
+    Draw(plain);
+  }
+  textures_->FinishPrefetch();
+  Draw(frame);
+  warming_ = false;
+  stats_ = {};
 }
 
 bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
@@ -429,12 +464,14 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   api_.UniformMatrix4fv(depthProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
                         glm::value_ptr(lightViewProjection_));
   // depth needs no material: batches of one submesh whose instances follow each other (the frame sorts
-  // them by mesh and submesh before the material) go into one draw. Casters draw their far version
-  // when they have one (the map's texels are coarser than the difference), so a shape near and far is
-  // still one draw.
+  // them by mesh and submesh before the material) go into one draw. Casters draw their coarse or far
+  // version when they have one (the map's texels are coarser than the difference), so a shape near and
+  // far is still one draw.
   const auto casterMesh = [](const MeshBatch& b) {
-    return b.mesh->far && b.mesh->far->submeshes.size() == b.mesh->submeshes.size() ? b.mesh->far.get()
-                                                                                    : b.mesh;
+    // the far version of a shape leads to the same coarse one as the shape
+    const size_t submeshes = b.mesh->submeshes.size();
+    if (b.mesh->coarse && b.mesh->coarse->submeshes.size() == submeshes) return b.mesh->coarse.get();
+    return b.mesh->far && b.mesh->far->submeshes.size() == submeshes ? b.mesh->far.get() : b.mesh;
   };
   const auto casts = [&](const MeshBatch& b) {
     return b.castShadows && b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size();

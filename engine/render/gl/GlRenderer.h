@@ -26,6 +26,9 @@ struct RendererOptions {
   // the overlay cameras keep the full resolution. Below 0: by what the driver affords
   // (RenderQuality::RenderScale).
   float renderScale = 1.0f;
+  // Every frame's instance and vertex data goes into a fresh buffer store (what a graphics card
+  // wants); false: into the same store (a software rasteriser reads it during the draw call).
+  bool freshStreams = true;
 };
 
 // Draw calls and counts of the last frame.
@@ -62,6 +65,11 @@ class GlRenderer final : public IRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   void Draw(const RenderFrame& frame) override;
+  // Draws the frame once with one instance per batch, into the back buffer, without showing it: the
+  // driver builds what the frame's programs, states and textures need (a software rasteriser compiles
+  // a shader variant for each on its first draw), so the next frame costs what every later one does.
+  // For a scene's first frame, while the window still shows the loading frame.
+  void Warm(const RenderFrame& frame);
 
   const FrameStats& LastStats() const { return stats_; }
   // The driver's version and name.
@@ -130,8 +138,8 @@ class GlRenderer final : public IRenderer {
   void AddUiText(const UiDraw& d, int64_t frame);
   void PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex* v, size_t count);
   void SweepMeshes(int64_t frame);
-  // Loads the frame's sprites that are not loaded yet, several at once.
-  void PrefetchSprites(const RenderFrame& frame);
+  // The names of the frame's sprites into spriteNames_ (to load those not loaded yet, several at once).
+  void GatherSprites(const RenderFrame& frame);
 
   Api api_;
   RendererOptions options_;
@@ -156,6 +164,7 @@ class GlRenderer final : public IRenderer {
   FrameStats stats_;
   int64_t lastMeshSweep_ = 0;
   bool reportedUnfinishedMesh_ = false;
+  bool warming_ = false;
 
   // per-frame scratch (capacity kept)
   std::vector<float> looks_;

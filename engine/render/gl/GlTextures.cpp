@@ -108,12 +108,6 @@ TextureCache::TextureCache(const Api& api, std::filesystem::path assetsDir)
   white_.width = white_.height = 1;
 }
 
-TextureCache::~TextureCache() {
-  Free(white_);
-  for (auto& [name, t] : sprites_) Free(t);
-  for (auto& [key, t] : texts_) Free(t);
-}
-
 void TextureCache::Free(Texture& t) {
   if (t.id) api_.DeleteTextures(1, &t.id);
   t.id = 0;
@@ -221,7 +215,31 @@ const Texture* TextureCache::Sprite(std::string_view name, int64_t frame) {
   return t->id ? t : nullptr;
 }
 
+struct TextureCache::Pending {
+  std::vector<std::string> names;
+  std::vector<Decoded> decoded;
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> threads;
+  void Work(const TextureCache& cache) {
+    for (size_t i; (i = next.fetch_add(1)) < names.size();) decoded[i] = cache.Decode(names[i]);
+  }
+};
+
+TextureCache::~TextureCache() {
+  FinishPrefetch();  // no thread outlives the cache
+  Free(white_);
+  for (auto& [name, t] : sprites_) Free(t);
+  for (auto& [key, t] : texts_) Free(t);
+}
+
 void TextureCache::Prefetch(const std::vector<std::string_view>& names) {
+  StartPrefetch(names);
+  if (pending_) pending_->Work(*this);  // this thread helps
+  FinishPrefetch();
+}
+
+void TextureCache::StartPrefetch(const std::vector<std::string_view>& names) {
+  FinishPrefetch();
   std::vector<std::string> missing;
   for (std::string_view n : names) {
     if (n.empty()) continue;
@@ -230,22 +248,23 @@ void TextureCache::Prefetch(const std::vector<std::string_view>& names) {
     missing.push_back(key_);
   }
   if (missing.empty()) return;
-  std::vector<Decoded> decoded(missing.size());
+  pending_ = std::make_unique<Pending>();
+  Pending& p = *pending_;
+  p.names = std::move(missing);
+  p.decoded.resize(p.names.size());
+  // the caller's thread may help (Prefetch), so one thread fewer than the work could use
   const size_t threads = std::min<size_t>(
-      {missing.size(), kDecodeThreads, std::max<size_t>(1, std::thread::hardware_concurrency())});
-  if (threads <= 1) {
-    for (size_t i = 0; i < missing.size(); ++i) decoded[i] = Decode(missing[i]);
-  } else {
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-      for (size_t i; (i = next.fetch_add(1)) < missing.size();) decoded[i] = Decode(missing[i]);
-    };
-    std::vector<std::thread> pool;
-    for (size_t k = 1; k < threads; ++k) pool.emplace_back(work);
-    work();
-    for (std::thread& th : pool) th.join();
-  }
-  for (size_t i = 0; i < missing.size(); ++i) Keep(missing[i], decoded[i]);
+      {p.names.size(), kDecodeThreads, std::max<size_t>(1, std::thread::hardware_concurrency())});
+  for (size_t k = 1; k < threads; ++k) p.threads.emplace_back([this, &p] { p.Work(*this); });
+}
+
+void TextureCache::FinishPrefetch() {
+  if (!pending_) return;
+  Pending& p = *pending_;
+  p.Work(*this);  // what no thread took yet
+  for (std::thread& th : p.threads) th.join();
+  for (size_t i = 0; i < p.names.size(); ++i) Keep(p.names[i], p.decoded[i]);
+  pending_.reset();
 }
 
 const Texture* TextureCache::Text(std::string_view text, std::string_view font, int pixelSize, int alignX,

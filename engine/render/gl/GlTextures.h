@@ -75,6 +75,10 @@ class TextureCache {
   // Loads the sprites of names not loaded yet, decoding their files on a few threads at once (the
   // first frame of a scene needs many); Sprite then finds them. Duplicates and empty names are fine.
   void Prefetch(const std::vector<std::string_view>& names);
+  // Prefetch in two halves: the files are decoded on other threads while the caller goes on; the
+  // finish waits for them and uploads (a new start finishes a pending one first).
+  void StartPrefetch(const std::vector<std::string_view>& names);
+  void FinishPrefetch();
   // One or more lines ('\n') of UTF-8 text at a pixel size, lines aligned 0 left, 1 centre, 2 right;
   // null for empty text or when no font is available.
   const Texture* Text(std::string_view text, std::string_view font, int pixelSize, int alignX, int64_t frame);
@@ -103,6 +107,9 @@ class TextureCache {
   std::string key_;  // reused lookup key
   std::vector<uint8_t> flip_;
   int64_t lastSweep_ = 0;
+  // a started prefetch: its names, what the threads decode into and the threads
+  struct Pending;
+  std::unique_ptr<Pending> pending_;
 };
 
 }  // namespace engine::gl

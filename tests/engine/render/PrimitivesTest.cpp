@@ -84,6 +84,13 @@ TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
     EXPECT_LE(m.far->TriangleCount() * 2, m.TriangleCount());
     EXPECT_EQ(m.far->far, nullptr);
   }
+  // the capsule's coarse version: sound, half the far version's triangles, the same for near and far
+  ASSERT_EQ(m.coarse != nullptr, c.shape == PrimitiveShape::Capsule);
+  if (m.coarse) {
+    ExpectSoundGeometry(*m.coarse, c);
+    EXPECT_LE(m.coarse->TriangleCount() * 2, m.far->TriangleCount());
+    EXPECT_EQ(m.far->coarse, m.coarse);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

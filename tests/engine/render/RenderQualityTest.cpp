@@ -30,6 +30,7 @@ TEST(RenderQuality, AutomaticValuesFollowTheDriver) {
     const RenderQuality q = c.asked.Resolve(c.renderer);
     EXPECT_EQ(q.multisamples, c.samples) << c.renderer;
     EXPECT_EQ(q.shadowMapSize, c.shadowMap) << c.renderer;
+    EXPECT_EQ(q.software, RenderQuality::IsSoftware(c.renderer)) << c.renderer;
   }
 }
 

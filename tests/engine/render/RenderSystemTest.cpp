@@ -110,13 +110,15 @@ TEST_F(RenderSystemTest, OnlyWhatTheMainCameraSeesIsDrawnAndTransparentComesLast
   EXPECT_EQ(f.meshBatches[2].material->name, "Smoke");
 }
 
-TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersion) {
+TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersionAndFartherTheirCoarseOne) {
   GameObject* cam = tw->CreateObject("cam");
   cam->SetTag("MainCamera");
   auto* camera = cam->AddComponent<Camera>();
   const Mesh* capsule = Primitives::Get(PrimitiveShape::Capsule).get();
   const Mesh* box = Primitives::Get(PrimitiveShape::Box).get();
-  // a capsule's bounds are 1 x 2 x 1: it switches at 2.45 times the camera's lodDistance
+  const Mesh* coarse = capsule->coarse.get();
+  // a capsule's bounds are 1 x 2 x 1: it switches at 2.45 times the camera's lodDistance, and to its
+  // coarse version at three times that
   Unit({0, 0, 10}, blue);                       // near
   Unit({0, 0, 30}, red);                        // far
   Unit({0, 0, 30}, blue, PrimitiveShape::Box);  // far, but a box has no far version
@@ -129,9 +131,9 @@ TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersi
     return drawn;
   };
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}})) << "off by default";
-  camera->SetLodDistance(10);
-  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 1}, {capsule->far.get(), 2}, {box, 1}}));
-  camera->SetLodDistance(15);
+  camera->SetLodDistance(10);  // the small one is beyond 7.35 m
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 1}, {capsule->far.get(), 1}, {coarse, 1}, {box, 1}}));
+  camera->SetLodDistance(15);  // the small one within 11 m
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 1}, {box, 1}}));
   camera->SetLodDistance(50);
   EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 3}, {box, 1}}));
@@ -143,7 +145,7 @@ TEST_F(RenderSystemTest, BeyondTheCamerasLodDistanceRoundShapesDrawTheirFarVersi
   // a renderer that opts out keeps its full version at any distance (a flat disc's outline shows)
   camera->SetLodDistance(10);
   Unit({0, 0, 30}, blue)->lod = false;
-  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 2}, {box, 1}}));
+  EXPECT_EQ(meshesDrawn(), (Drawn{{capsule, 2}, {capsule->far.get(), 1}, {coarse, 1}, {box, 1}}));
 }
 
 TEST_F(RenderSystemTest, LightParticlesLinesAndCollectorsReachTheRenderer) {
