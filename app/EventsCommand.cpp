@@ -59,6 +59,10 @@ int RunEventsCommand(const std::vector<std::string>& argv, std::ostream& out, st
   const auto dir = profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
   const auto file = engine::EventOutbox::FileIn(dir);
   std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+    err << "events: the profile " << dir.string() << " is not a folder\n";
+    return 1;
+  }
   if (!std::filesystem::exists(file, ec)) {
     // an empty outbox: nothing to open (and nothing created by looking)
     if (args[0] == "count") out << "events 0\npending 0\ndelivered 0\n";

@@ -245,6 +245,9 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     double secondsAtStart = 0;
     long long frames = 0;
     double seconds = 0;
+    // game time since the last level ended (or the start): a campaign whose next level never starts
+    // (an empty level list, a list entry that is no level) ends instead of running for ever
+    double waitingSince = 0;
     // after the last level the game goes on for a moment, so that its level-end record is sent
     constexpr int kTailFrames = 60;
     int tail = -1;
@@ -297,9 +300,15 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
         referee.emplace();
         decided = false;
       }
-      if (!current || decided) return true;
+      if (!current || decided) {
+        if (seconds - waitingSince < options.maxGameSeconds) return true;
+        error = "no level started within " + std::to_string(static_cast<int>(options.maxGameSeconds)) +
+                " s of game time (open scene: '" + w.Scenes().ActiveScene().Name() + "')";
+        return false;
+      }
       if (referee->AfterFrame(current->result)) {
         decided = true;
+        waitingSince = seconds;
         finish();
         const bool wonEnough = options.untilWon > 0 && TempSaveLoad::LastComplitedLevel() >= options.untilWon;
         if (wonEnough || static_cast<int>(campaign.levels.size()) >= levels) tail = kTailFrames;

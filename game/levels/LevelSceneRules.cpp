@@ -3,9 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/scene/AssetValidator.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Project.h"
+#include "engine/scene/World.h"
 #include "game/combat/CharacterManager.h"
+#include "game/levels/SceneCustomManager.h"
 #include "game/world/Castle.h"
 
 namespace game {
@@ -28,10 +35,36 @@ void CheckCrowdLevel(const std::vector<engine::GameObject*>& roots, const std::s
         {file, "$", "a level with a CharacterManager needs a Castle: the crowd could never win it"});
 }
 
+// The level sequencing plays its list in order and for ever: an empty list, a name that no scene has or
+// the start-up scene (which only loads the next level) would leave the player without a level.
+void CheckLevelList(const std::vector<engine::GameObject*>& roots, const std::string& file,
+                    std::vector<engine::DataError>& errors) {
+  for (engine::GameObject* root : roots)
+    for (SceneCustomManager* sequence : root->GetComponentsInChildren<SceneCustomManager>(true)) {
+      engine::World& world = root->GetWorld();
+      const auto& build = world.GetProject().BuildList();
+      if (sequence->sceneNames.empty())
+        errors.push_back({file, "$", "the level list (SceneCustomManager.sceneNames) is empty"});
+      for (size_t i = 0; i < sequence->sceneNames.size(); ++i) {
+        const std::string& name = sequence->sceneNames[i];
+        const std::string where = "SceneCustomManager.sceneNames[" + std::to_string(i) + "] \"" + name + "\"";
+        std::error_code ec;
+        if (world.GetProject().BuildIndex(name) < 0 &&
+            !std::filesystem::exists(world.GetAssets().PathOf("scenes", name), ec))
+          errors.push_back(
+              {file, "$",
+               where + ": no such scene (not in the build list, no file scenes/" + name + ".json)"});
+        else if (!build.empty() && build.front() == name)
+          errors.push_back({file, "$", where + ": the start-up scene is not a level"});
+      }
+    }
+}
+
 }  // namespace
 
 void RegisterLevelSceneRules() {
   engine::AssetValidator::AddSceneRule(&CheckCrowdLevel);
+  engine::AssetValidator::AddSceneRule(&CheckLevelList);
 }
 
 }  // namespace game

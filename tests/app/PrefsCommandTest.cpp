@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -123,6 +125,24 @@ TEST_F(PrefsCommandTest, HelpAnywhereAndReadingLeavesNoProfileBehind) {
   EXPECT_EQ(Run({"list"}).code, 0);
   EXPECT_EQ(Run({"get", "Gold"}).code, 1);
   EXPECT_FALSE(fs::exists(profile_));
+}
+
+// A profile path that names a file is an error for every command, reading ones included: an empty list
+// would pass for a profile without settings.
+TEST_F(PrefsCommandTest, AProfileThatIsAFileIsRefused) {
+  std::ofstream(profile_) << "not a folder";
+  for (std::vector<std::string> args : {std::vector<std::string>{"list"},
+                                        {"list", "--json"},
+                                        {"get", "Gold"},
+                                        {"set", "Gold", "5", "--int"},
+                                        {"delete", "Gold"}}) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_NE(r.err.find(profile_.string() + " is not a folder"), std::string::npos) << r.err;
+  }
+  std::ifstream in(profile_);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
 }
 
 TEST_F(PrefsCommandTest, ListEscapesOrWritesJson) {
