@@ -187,6 +187,11 @@ bool SessionRecorder::Close() {
 }
 
 bool LoadReplay(const std::filesystem::path& path, ReplayFile& replay, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = path.string() + ": is a folder, not a recording";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = path.string() + ": cannot open the recording";
@@ -488,6 +493,9 @@ int ReportReplay(const ReplayFile& recorded, const ReplayOutcome& outcome, const
     err << command << ": " << outcome.divergence << "\n";
     return 1;
   }
+  if (recorded.endFrames < 0)
+    err << command << ": warning: " << file << " has no end line: the recording was cut short; its "
+        << outcome.frames << " frames were replayed\n";
   if (recorded.endFrames >= 0 && outcome.frames != recorded.endFrames) {
     err << command << ": " << file << " holds " << outcome.frames << " frames, its end line says "
         << recorded.endFrames << "\n";
