@@ -13,6 +13,7 @@
 #include "app/Cli.h"
 #include "app/MainLoop.h"
 #include "app/ServicesSetup.h"
+#include "app/Trace.h"
 #include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -452,6 +453,11 @@ std::optional<std::vector<nlohmann::ordered_json>> RecordHeadless(const SimOptio
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
       return fail(2, "scene '" + options.scene + "' could not be loaded (see the log above)");
+    std::unique_ptr<Trace> trace;
+    if (options.trace) {
+      trace = std::make_unique<Trace>(*options.trace);
+      trace->Attach(world);
+    }
     LoopOptions loop;
     loop.maxGameSeconds = options.maxGameSeconds;
     loop.beforeFrame = [&](engine::World& w) {
@@ -460,6 +466,7 @@ std::optional<std::vector<nlohmann::ordered_json>> RecordHeadless(const SimOptio
       return true;
     };
     loop.afterFrame = [&](engine::World& w) {
+      if (trace) trace->AfterFrame();
       recorder.AfterStep(w);
       return recorder.Referee().Results().empty();
     };

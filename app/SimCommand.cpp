@@ -421,6 +421,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         << "; write it somewhere else\n";
     return 2;
   }
+  // the recording would overwrite the player's settings or outbox, which the game has open
+  if (record && engine::IsInsideProfile(options.profileDir, *record)) {
+    err << "sim: the recording " << *record << " lies in the profile folder " << options.profileDir.string()
+        << "; write it somewhere else\n";
+    return 2;
+  }
   if (trace) {
     traceFile.open(*trace, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
@@ -446,6 +452,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
       return failure.exitCode;
     }
     for (const auto& r : *results) out << r.dump() << "\n";
+    if (traceFile.is_open()) {
+      traceFile.close();
+      if (!traceFile) {
+        err << "sim: the trace file " << *trace << " could not be written completely\n";
+        return 1;
+      }
+    }
     return 0;
   }
   const auto result = RunSim(options, &failure);

@@ -160,6 +160,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << "; save it somewhere else\n";
     return 2;
   }
+  if (record && engine::IsInsideProfile(profileDir, *record)) {
+    err << "play: the recording " << *record << " lies in the profile folder " << profileDir.string()
+        << "; write it somewhere else\n";
+    return 2;
+  }
   std::unique_ptr<ReplayPlayback> playback;
   if (replay && !(playback = ReplayPlayback::Open(*replay, &error))) {
     err << "play: " << error << "\n";

@@ -183,15 +183,17 @@ TEST_F(PrefsCommandTest, AGameOwningTheProfileMayBeReadButNotChanged) {
   EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "nothing was changed";
 }
 
-TEST_F(PrefsCommandTest, SimRefusesATraceFileInsideTheProfile) {
+// A trace or a recording written over the player's store would lose the player's progress.
+TEST_F(PrefsCommandTest, SimRefusesATraceFileOrARecordingInsideTheProfile) {
   ASSERT_EQ(Run({"set", "Gold", "150"}).code, 0);
-  for (const fs::path& trace : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
-    std::ostringstream out, err;
-    const int code = RunSimCommand(
-        {"--scene", "Level 1", "--trace", trace.string(), "--profile", profile_.string()}, out, err);
-    EXPECT_EQ(code, 2);
-    EXPECT_NE(err.str().find("lies in the profile folder"), std::string::npos) << err.str();
-  }
+  for (const char* option : {"--trace", "--record"})
+    for (const fs::path& file : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
+      std::ostringstream out, err;
+      const int code = RunSimCommand(
+          {"--scene", "Level 1", option, file.string(), "--profile", profile_.string()}, out, err);
+      EXPECT_EQ(code, 2) << option;
+      EXPECT_NE(err.str().find("lies in the profile folder"), std::string::npos) << err.str();
+    }
   EXPECT_FALSE(fs::exists(profile_ / "trace.jsonl"));
   EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "the player's store is untouched";
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Replay.h"
+#include "app/SimCommand.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/StoredSettings.h"
 #include "support/TempDir.h"
@@ -94,6 +95,24 @@ TEST(ReplayTest, AChangedAssetIsReportedWithTheFirstFrameThatDiffers) {
   EXPECT_NE(err.str().find("recorded with other rules"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("at frame " + std::to_string(app::kChecksumEvery)), std::string::npos)
       << err.str();
+}
+
+// Recording a game does not drop the trace asked for beside it.
+TEST(ReplayTest, ARecordedGameAlsoWritesItsTrace) {
+  test_support::TempDir dir;
+  const auto rec = dir.path() / "game.rec", trace = dir.path() / "trace.jsonl";
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunSimCommand({"--scene", "Level 1", "--record", rec.string(), "--trace", trace.string(),
+                                "--profile", (dir.path() / "profile").string()},
+                               out, err),
+            0)
+      << err.str();
+  std::ifstream in(trace);
+  int wins = 0, lines = 0;
+  for (std::string l; std::getline(in, l); ++lines) wins += nlohmann::json::parse(l)["event"] == "win";
+  EXPECT_EQ(wins, 1);
+  EXPECT_GT(lines, 10);
+  EXPECT_NE(out.str().find("\"result\":\"win\""), std::string::npos) << out.str();
 }
 
 // A recording whose end was cut off (the game was killed) replays as far as it goes and says so.
