@@ -47,7 +47,10 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
         error = name + " takes no value";
         return std::nullopt;
       }
-      parsed.flags.insert(name);
+      if (!parsed.flags.insert(name).second) {
+        error = name + " is given twice";
+        return std::nullopt;
+      }
       continue;
     }
     std::string value;

@@ -33,6 +33,13 @@ void CheckCrowdLevel(const std::vector<engine::GameObject*>& roots, const std::s
   if (Count<CharacterManager>(roots) > 0 && Count<Castle>(roots) == 0)
     errors.push_back(
         {file, "$", "a level with a CharacterManager needs a Castle: the crowd could never win it"});
+  for (engine::GameObject* root : roots)
+    for (const CharacterManager* crowd : root->GetComponentsInChildren<CharacterManager>(true))
+      if (crowd->enemiesCount > CharacterManager::kMaxEnemiesCount)
+        errors.push_back({file, "$",
+                          "CharacterManager.enemiesCount: at most " +
+                              std::to_string(CharacterManager::kMaxEnemiesCount) + " castle enemies, not " +
+                              std::to_string(crowd->enemiesCount)});
 }
 
 // The level sequencing plays its list in order and for ever: an empty list, a name that no scene has or

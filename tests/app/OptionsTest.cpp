@@ -34,6 +34,7 @@ TEST(OptionsTest, ParsesValuesFlagsWordsAndHelp) {
       {{"--bogus"}, false, nullptr, false, {}, false, "unexpected argument '--bogus'"},
       {{"--scene", "a", "--scene", "b"}, false, nullptr, false, {}, false, "--scene is given twice"},
       {{"--fast=1"}, false, nullptr, false, {}, false, "--fast takes no value"},
+      {{"--fast", "--fast"}, false, nullptr, false, {}, false, "--fast is given twice"},
   };
   for (const auto& row : table) {
     std::string error;

@@ -19,6 +19,9 @@ TEST(LevelSceneRulesTest, ValidatorRefusesLevelsThatCannotBeFinished) {
       {R"({"type": "GameController"}, {"type": "CharacterManager"})", "needs a Castle"},
       {R"({"type": "GameController"}, {"type": "CharacterManager"}, {"type": "Castle"})", ""},
       {R"({"type": "GameController"})", ""},  // not a crowd level (the slingshot mode)
+      {R"({"type": "CharacterManager", "enemiesCount": 1000}, {"type": "Castle"})", ""},
+      {R"({"type": "CharacterManager", "enemiesCount": 2147483647}, {"type": "Castle"})",
+       "CharacterManager.enemiesCount: at most 1000 castle enemies, not 2147483647"},
   };
   test_support::TempDir dir;
   dir.Write("project.json", "{}");
