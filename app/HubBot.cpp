@@ -44,12 +44,13 @@ engine::Button* VisibleButton(engine::World& world, std::string_view name) {
   return b && b->IsActiveAndEnabled() ? b : nullptr;
 }
 
-int NumberIn(const std::string& text) {
-  int n = 0;
+// The first number of a label (a level shown as counter + 1 may exceed the int range).
+long long NumberIn(const std::string& text) {
+  long long n = 0;
   bool any = false;
   for (char c : text)
     if (c >= '0' && c <= '9') {
-      n = n * 10 + (c - '0');
+      if (n < 100000000000000000LL) n = n * 10 + (c - '0');
       any = true;
     } else if (any) {
       break;
@@ -115,7 +116,8 @@ int RunHubSim(const HubSimOptions& options, std::ostream& out, std::ostream& err
     err << "sim: " << error << "\n";
     return 1;
   }
-  int wins = 0, losses = 0, level = 0, coins = 0;
+  int wins = 0, losses = 0;
+  long long level = 0, coins = 0;
   long long frames = 0;
   {
     engine::World world(
