@@ -331,7 +331,7 @@ void UIManager::OnClickBuyPlayer() {
   if (!CharacterManager::IsInitiated() || CharacterManager::Instance()->StartCount() >= GridManager::COUNT)
     return;
   GameController::SetGold(GameController::Gold() - cost);
-  GameController::SetBuyCount(GameController::BuyCount() + 1);
+  GameController::SetBuyCount(saturating::Add(GameController::BuyCount(), 1));
   CharacterManager::Instance()->AddPlayer();
   if (UpgradeWidget* w = widgetBuy.Get()) {
     w->SetCost(GameController::CostBuyPlayer());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -115,6 +116,18 @@ TEST_F(ScreensTest, AFullGridRefusesTheUnit) {
   ui_->OnClickBuyPlayer();
   EXPECT_EQ(GameController::Gold(), gold);
   EXPECT_EQ(GameController::BuyCount(), bought);
+}
+
+// At the ends of the int range (a damaged or endlessly played profile) a purchase still counts without
+// wrapping: the price stops at the int range and so does the number of units bought.
+TEST_F(ScreensTest, ABuyAtTheEndOfTheIntRangeDoesNotWrap) {
+  Open(0);
+  GameController::SetBuyCount(INT_MAX);
+  GameController::SetGold(INT_MAX);
+  EXPECT_EQ(GameController::CostBuyPlayer(), INT_MAX);
+  ui_->OnClickBuyPlayer();
+  EXPECT_EQ(GameController::Gold(), 0);
+  EXPECT_EQ(GameController::BuyCount(), INT_MAX);
 }
 
 TEST_F(ScreensTest, TheWeaponRowStopsAtItsTopLevel) {
