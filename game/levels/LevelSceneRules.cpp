@@ -1,15 +1,15 @@
 #include "game/levels/LevelSceneRules.h"
 
-#include <string>
-#include <vector>
-
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/scene/AssetValidator.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Project.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/combat/CharacterManager.h"
 #include "game/levels/SceneCustomManager.h"
@@ -57,7 +57,8 @@ void CheckLevelList(const std::vector<engine::GameObject*>& roots, const std::st
         const std::string where = "SceneCustomManager.sceneNames[" + std::to_string(i) + "] \"" + name + "\"";
         std::error_code ec;
         if (world.GetProject().BuildIndex(name) < 0 &&
-            !std::filesystem::exists(world.GetAssets().PathOf("scenes", name), ec))
+            (!engine::SceneManager::IsPlainSceneName(name) ||
+             !std::filesystem::exists(world.GetAssets().PathOf("scenes", name), ec)))
           errors.push_back(
               {file, "$",
                where + ": no such scene (not in the build list, no file scenes/" + name + ".json)"});

@@ -55,6 +55,7 @@ TEST(LevelSceneRulesTest, ValidatorRefusesLevelListsWithoutPlayableLevels) {
       {R"(["Level", "Other"])", ""},  // one in the build list, one only a file
       {R"([])", "the level list (SceneCustomManager.sceneNames) is empty"},
       {R"(["Level", "Nope"])", "sceneNames[1] \"Nope\": no such scene"},
+      {R"(["../scenes/Level"])", "sceneNames[0] \"../scenes/Level\": no such scene"},
       {R"(["Start", "Level"])", "sceneNames[0] \"Start\": the start-up scene is not a level"},
   };
   test_support::TempDir dir;
