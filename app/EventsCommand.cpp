@@ -48,6 +48,7 @@ int RunEventsCommand(const std::vector<std::string>& argv, std::ostream& out, st
   }
   const std::vector<std::string> args = parsed ? parsed->words : std::vector<std::string>{};
   const auto profile = parsed ? parsed->Value("--profile") : std::nullopt;
+  if (profile && profile->empty()) return BadProfile(err, "events");
   const bool json = parsed && parsed->Flag("--json");
   if (parsed && (args.size() != 1 || (json && args[0] != "list") ||
                  (args[0] != "list" && args[0] != "count" && args[0] != "clear")))

@@ -188,6 +188,7 @@ int RunHubSimCommand(const std::vector<std::string>& args, std::ostream& out, st
   const auto seed = parsed->Value("--seed");
   const auto levels = parsed->Value("--levels");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "sim");
   HubSimOptions options;
   if (seed && !ParseWholeNumber(*seed, options.seed)) {
     err << "sim: --seed takes a whole number, not '" << *seed << "'\n";

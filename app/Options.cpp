@@ -70,6 +70,11 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
   return parsed;
 }
 
+int BadProfile(std::ostream& err, std::string_view command) {
+  err << command << ": --profile needs a folder\n";
+  return 2;
+}
+
 bool ParseWholeNumber(std::string_view text, uint64_t& value) {
   if (text.empty() || text.front() < '0' || text.front() > '9') return false;
   const char* end = text.data() + text.size();

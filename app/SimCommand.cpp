@@ -361,6 +361,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto bot = parsed->Value("--bot");
   const auto trace = parsed->Value("--trace");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "sim");
   const auto ads = parsed->Value("--ads");
   const auto replay = parsed->Value("--replay");
   const auto record = parsed->Value("--record");

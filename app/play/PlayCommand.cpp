@@ -107,6 +107,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const auto width = parsed->Value("--width");
   const auto height = parsed->Value("--height");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "play");
   const auto screenshot = parsed->Value("--screenshot");
   const auto after = parsed->Value("--after");
   const auto seed = parsed->Value("--seed");
