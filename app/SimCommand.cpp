@@ -77,8 +77,9 @@ bool IsLevel() {
   return CharacterManager::IsInitiated() && GridManager::IsInitiated() && Castle::IsInitiated();
 }
 
-int Upgrades() {
-  return TempSaveLoad::LevelUpgradeWeapon() + TempSaveLoad::LevelUpgradeGold();
+// Both upgrade levels (wide: a damaged profile may hold any int in each).
+long long Upgrades() {
+  return static_cast<long long>(TempSaveLoad::LevelUpgradeWeapon()) + TempSaveLoad::LevelUpgradeGold();
 }
 
 std::string BotList() {
@@ -240,7 +241,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     std::optional<CampaignLevel> current;
     std::optional<Referee> referee;
     bool decided = false;
-    int buyBefore = 0, upgradesBefore = 0;
+    long long buyBefore = 0, upgradesBefore = 0;
     long long framesAtStart = 0;
     double secondsAtStart = 0;
     long long frames = 0;
@@ -252,8 +253,8 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     constexpr int kTailFrames = 60;
     int tail = -1;
     auto finish = [&] {
-      current->purchases = TempSaveLoad::BuyCount() - buyBefore;
-      current->upgrades = Upgrades() - upgradesBefore;
+      current->purchases = static_cast<int>(TempSaveLoad::BuyCount() - buyBefore);
+      current->upgrades = static_cast<int>(Upgrades() - upgradesBefore);
       current->highestTier = TempSaveLoad::LastTier();
       current->result.frames = frames - framesAtStart;
       current->result.gameSeconds = seconds - secondsAtStart;

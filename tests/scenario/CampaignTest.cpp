@@ -95,6 +95,26 @@ TEST(CampaignTest, ALevelThatCannotBeLoadedEndsTheCampaign) {
   }
 }
 
+// A profile whose upgrade levels sit at the top of the int range (damaged, the game never writes them):
+// the campaign still counts the level's upgrades without overflowing.
+TEST(CampaignTest, UpgradeLevelsAtTheEndOfTheIntRangeAreCounted) {
+  test_support::TempDir profile;
+  {
+    auto store = engine::StoredSettings::Open(engine::SettingsFile(profile.path()));
+    store->SetInt("Level_UpgradeWeapon", 2147483647);
+    store->SetInt("Level_UpgradeGold", 2147483647);
+    store->Commit();
+  }
+  app::SimOptions options;
+  options.profileDir = profile.path();
+  options.assetsDir = MC_TEST_ASSETS_DIR;
+  app::SimFailure failure{0, ""};
+  const auto campaign = app::RunCampaign(options, 1, &failure, nullptr);
+  ASSERT_TRUE(campaign.has_value()) << failure.message;
+  ASSERT_EQ(campaign->levels.size(), 1u);
+  EXPECT_EQ(campaign->levels[0].upgrades, 0) << "both rows stay at their top: nothing to buy";
+}
+
 // A level list that never leads to a level (empty, or naming the start-up scene, which only loads the
 // next entry) ends the campaign with the open scene's name instead of running for ever.
 TEST(CampaignTest, ALevelListWithoutANextLevelEndsTheCampaign) {
