@@ -44,18 +44,21 @@ engine::Button* VisibleButton(engine::World& world, std::string_view name) {
   return b && b->IsActiveAndEnabled() ? b : nullptr;
 }
 
-// The first number of a label (a level shown as counter + 1 may exceed the int range).
+// The first number of a label, with its minus sign (a level shown as counter + 1 may exceed the int range).
 long long NumberIn(const std::string& text) {
   long long n = 0;
-  bool any = false;
-  for (char c : text)
+  bool any = false, negative = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
+      if (!any) negative = i > 0 && text[i - 1] == '-';
       if (n < 100000000000000000LL) n = n * 10 + (c - '0');
       any = true;
     } else if (any) {
       break;
     }
-  return n;
+  }
+  return negative ? -n : n;
 }
 
 std::string TextOf(engine::World& world, std::string_view name) {
