@@ -221,6 +221,17 @@ TEST_F(ScreensTest, TriplingTheLevelsGoldTurnsTheButtonIntoContinue) {
   EXPECT_EQ(tw_->Scenes().ActiveScene().Name(), "Level 3");
 }
 
+// A level's gold near the end of the int range (income upgrades of a damaged profile): the tripling pays
+// and shows up to the int range instead of wrapping to a negative sum.
+TEST_F(ScreensTest, TriplingAHugeLevelsGoldStopsAtTheIntRange) {
+  Open(1000);
+  GameController::SetGoldByLevel(INT_MAX / 2 + 1);
+  ui_->SetWin();
+  ui_->OnTripleReward(true);
+  EXPECT_EQ(GameController::Gold(), INT_MAX);
+  EXPECT_EQ(TextOf("WinScreen/Window/Total/Value"), std::to_string(INT_MAX));
+}
+
 TEST_F(ScreensTest, TheTermsOpenOnTheFirstFrameUntilAccepted) {
   Open(0, 0, 0);
   tw_.Seconds(0.5f);
