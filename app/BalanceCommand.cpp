@@ -479,8 +479,15 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (bots) {
     o.bots.clear();
     std::stringstream list(*bots);
-    for (std::string b; std::getline(list, b, ',');)
-      if (!b.empty()) o.bots.push_back(b);
+    for (std::string b; std::getline(list, b, ',');) {
+      if (b.empty()) continue;
+      // each bot's campaigns play on profiles named after it: the same bot twice would share them
+      if (std::find(o.bots.begin(), o.bots.end(), b) != o.bots.end()) {
+        err << "balance: --bots names '" << b << "' twice\n";
+        return 2;
+      }
+      o.bots.push_back(b);
+    }
     if (o.bots.empty()) {
       err << "balance: --bots names at least one bot\n";
       return 2;

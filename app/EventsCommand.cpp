@@ -48,6 +48,7 @@ int RunEventsCommand(const std::vector<std::string>& argv, std::ostream& out, st
   }
   const std::vector<std::string> args = parsed ? parsed->words : std::vector<std::string>{};
   const auto profile = parsed ? parsed->Value("--profile") : std::nullopt;
+  if (profile && profile->empty()) return BadProfile(err, "events");
   const bool json = parsed && parsed->Flag("--json");
   if (parsed && (args.size() != 1 || (json && args[0] != "list") ||
                  (args[0] != "list" && args[0] != "count" && args[0] != "clear")))
@@ -59,6 +60,10 @@ int RunEventsCommand(const std::vector<std::string>& argv, std::ostream& out, st
   const auto dir = profile ? std::filesystem::path(*profile) : engine::DefaultProfileDir();
   const auto file = engine::EventOutbox::FileIn(dir);
   std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+    err << "events: the profile " << dir.string() << " is not a folder\n";
+    return 1;
+  }
   if (!std::filesystem::exists(file, ec)) {
     // an empty outbox: nothing to open (and nothing created by looking)
     if (args[0] == "count") out << "events 0\npending 0\ndelivered 0\n";

@@ -3,6 +3,7 @@
 
 #include "app/Cli.h"
 #include "app/MainLoop.h"
+#include "app/Options.h"
 #include "app/ServicesSetup.h"
 #include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
@@ -47,6 +48,7 @@ int RunHeadlessCommand(const std::vector<std::string>& args, std::ostream& out, 
   const auto seconds = parsed->Value("--seconds");
   const auto seed = parsed->Value("--seed");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "run");
   const bool realTime = parsed->Flag("--realtime");
   double secondsValue = 10;
   uint64_t seedValue = 1;

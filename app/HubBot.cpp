@@ -44,17 +44,21 @@ engine::Button* VisibleButton(engine::World& world, std::string_view name) {
   return b && b->IsActiveAndEnabled() ? b : nullptr;
 }
 
-int NumberIn(const std::string& text) {
-  int n = 0;
-  bool any = false;
-  for (char c : text)
+// The first number of a label, with its minus sign (a level shown as counter + 1 may exceed the int range).
+long long NumberIn(const std::string& text) {
+  long long n = 0;
+  bool any = false, negative = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
-      n = n * 10 + (c - '0');
+      if (!any) negative = i > 0 && text[i - 1] == '-';
+      if (n < 100000000000000000LL) n = n * 10 + (c - '0');
       any = true;
     } else if (any) {
       break;
     }
-  return n;
+  }
+  return negative ? -n : n;
 }
 
 std::string TextOf(engine::World& world, std::string_view name) {
@@ -115,7 +119,8 @@ int RunHubSim(const HubSimOptions& options, std::ostream& out, std::ostream& err
     err << "sim: " << error << "\n";
     return 1;
   }
-  int wins = 0, losses = 0, level = 0, coins = 0;
+  int wins = 0, losses = 0;
+  long long level = 0, coins = 0;
   long long frames = 0;
   {
     engine::World world(
@@ -186,6 +191,7 @@ int RunHubSimCommand(const std::vector<std::string>& args, std::ostream& out, st
   const auto seed = parsed->Value("--seed");
   const auto levels = parsed->Value("--levels");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "sim");
   HubSimOptions options;
   if (seed && !ParseWholeNumber(*seed, options.seed)) {
     err << "sim: --seed takes a whole number, not '" << *seed << "'\n";

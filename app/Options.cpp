@@ -47,7 +47,10 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
         error = name + " takes no value";
         return std::nullopt;
       }
-      parsed.flags.insert(name);
+      if (!parsed.flags.insert(name).second) {
+        error = name + " is given twice";
+        return std::nullopt;
+      }
       continue;
     }
     std::string value;
@@ -65,6 +68,11 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
     }
   }
   return parsed;
+}
+
+int BadProfile(std::ostream& err, std::string_view command) {
+  err << command << ": --profile needs a folder\n";
+  return 2;
 }
 
 bool ParseWholeNumber(std::string_view text, uint64_t& value) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct ParsedOptions {
 // which ("unexpected argument '--x'", "--scene needs a value", "--seed is given twice").
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
                                           std::initializer_list<OptionDecl> declared, std::string& error);
+
+// An empty --profile value names no folder: bad usage (exit 2), said as "COMMAND: --profile needs a folder".
+int BadProfile(std::ostream& err, std::string_view command);
 
 // Numbers of the command line, read the same way by every command: the whole text, no blanks, no sign
 // before a whole number, decimal digits only.

@@ -154,6 +154,10 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
 
   // Looking at a profile that has no settings yet must not create one.
   std::error_code ec;
+  if (fs::exists(file.parent_path(), ec) && !fs::is_directory(file.parent_path(), ec)) {
+    err << "mergecrowd prefs: the profile " << file.parent_path().string() << " is not a folder\n";
+    return 1;
+  }
   if (command != "set" && !fs::exists(file, ec)) {
     if (command == "list") return 0;
     err << "no such key: " << key << "\n";

@@ -13,6 +13,7 @@
 #include "app/Cli.h"
 #include "app/MainLoop.h"
 #include "app/ServicesSetup.h"
+#include "app/Trace.h"
 #include "engine/platform/OwnedProfile.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/SettingsCommitSystem.h"
@@ -187,6 +188,11 @@ bool SessionRecorder::Close() {
 }
 
 bool LoadReplay(const std::filesystem::path& path, ReplayFile& replay, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = path.string() + ": is a folder, not a recording";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = path.string() + ": cannot open the recording";
@@ -447,6 +453,11 @@ std::optional<std::vector<nlohmann::ordered_json>> RecordHeadless(const SimOptio
     engine::RenderSystem::Of(world).SetEnabled(false);
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
       return fail(2, "scene '" + options.scene + "' could not be loaded (see the log above)");
+    std::unique_ptr<Trace> trace;
+    if (options.trace) {
+      trace = std::make_unique<Trace>(*options.trace);
+      trace->Attach(world);
+    }
     LoopOptions loop;
     loop.maxGameSeconds = options.maxGameSeconds;
     loop.beforeFrame = [&](engine::World& w) {
@@ -455,6 +466,7 @@ std::optional<std::vector<nlohmann::ordered_json>> RecordHeadless(const SimOptio
       return true;
     };
     loop.afterFrame = [&](engine::World& w) {
+      if (trace) trace->AfterFrame();
       recorder.AfterStep(w);
       return recorder.Referee().Results().empty();
     };
@@ -488,6 +500,9 @@ int ReportReplay(const ReplayFile& recorded, const ReplayOutcome& outcome, const
     err << command << ": " << outcome.divergence << "\n";
     return 1;
   }
+  if (recorded.endFrames < 0)
+    err << command << ": warning: " << file << " has no end line: the recording was cut short; its "
+        << outcome.frames << " frames were replayed\n";
   if (recorded.endFrames >= 0 && outcome.frames != recorded.endFrames) {
     err << command << ": " << file << " holds " << outcome.frames << " frames, its end line says "
         << recorded.endFrames << "\n";

@@ -182,8 +182,8 @@ ReplayHeader RecordingHeader(const std::string& scene, uint64_t seed, const engi
                              const std::filesystem::path& assetsDir = {});
 
 // Prints the results of a replay to out and, on err, what sets it apart from the recording: other rules
-// (a warning), the first frame whose state differs, other results. 0 when it followed the recording, 1
-// otherwise.
+// (a warning), the first frame whose state differs, other results; a recording without its end line (cut
+// short) is replayed as far as it goes, with a warning. 0 when it followed the recording, 1 otherwise.
 int ReportReplay(const ReplayFile& recorded, const ReplayOutcome& outcome, const std::string& file,
                  std::ostream& out, std::ostream& err, std::string_view command);
 int ReportReplay(const ReplayPlayback& playback, const std::string& file, std::ostream& out,

@@ -79,8 +79,9 @@ bool IsLevel() {
   return CharacterManager::IsInitiated() && GridManager::IsInitiated() && Castle::IsInitiated();
 }
 
-int Upgrades() {
-  return TempSaveLoad::LevelUpgradeWeapon() + TempSaveLoad::LevelUpgradeGold();
+// Both upgrade levels (wide: a damaged profile may hold any int in each).
+long long Upgrades() {
+  return static_cast<long long>(TempSaveLoad::LevelUpgradeWeapon()) + TempSaveLoad::LevelUpgradeGold();
 }
 
 // With the whole process to itself, a command that has written its output and committed and closed the
@@ -256,17 +257,20 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     std::optional<CampaignLevel> current;
     std::optional<Referee> referee;
     bool decided = false;
-    int buyBefore = 0, upgradesBefore = 0;
+    long long buyBefore = 0, upgradesBefore = 0;
     long long framesAtStart = 0;
     double secondsAtStart = 0;
     long long frames = 0;
     double seconds = 0;
+    // game time since the last level ended (or the start): a campaign whose next level never starts
+    // (an empty level list, a list entry that is no level) ends instead of running for ever
+    double waitingSince = 0;
     // after the last level the game goes on for a moment, so that its level-end record is sent
     constexpr int kTailFrames = 60;
     int tail = -1;
     auto finish = [&] {
-      current->purchases = TempSaveLoad::BuyCount() - buyBefore;
-      current->upgrades = Upgrades() - upgradesBefore;
+      current->purchases = static_cast<int>(TempSaveLoad::BuyCount() - buyBefore);
+      current->upgrades = static_cast<int>(Upgrades() - upgradesBefore);
       current->highestTier = TempSaveLoad::LastTier();
       current->result.frames = frames - framesAtStart;
       current->result.gameSeconds = seconds - secondsAtStart;
@@ -313,9 +317,15 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
         referee.emplace();
         decided = false;
       }
-      if (!current || decided) return true;
+      if (!current || decided) {
+        if (seconds - waitingSince < options.maxGameSeconds) return true;
+        error = "no level started within " + std::to_string(static_cast<int>(options.maxGameSeconds)) +
+                " s of game time (open scene: '" + w.Scenes().ActiveScene().Name() + "')";
+        return false;
+      }
       if (referee->AfterFrame(current->result)) {
         decided = true;
+        waitingSince = seconds;
         finish();
         const bool wonEnough = options.untilWon > 0 && TempSaveLoad::LastComplitedLevel() >= options.untilWon;
         if (wonEnough || static_cast<int>(campaign.levels.size()) >= levels) tail = kTailFrames;
@@ -369,6 +379,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto bot = parsed->Value("--bot");
   const auto trace = parsed->Value("--trace");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "sim");
   const auto ads = parsed->Value("--ads");
   const auto replay = parsed->Value("--replay");
   const auto record = parsed->Value("--record");
@@ -429,6 +440,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         << "; write it somewhere else\n";
     return 2;
   }
+  // the recording would overwrite the player's settings or outbox, which the game has open
+  if (record && engine::IsInsideProfile(options.profileDir, *record)) {
+    err << "sim: the recording " << *record << " lies in the profile folder " << options.profileDir.string()
+        << "; write it somewhere else\n";
+    return 2;
+  }
   if (trace) {
     traceFile.open(*trace, std::ios::binary | std::ios::trunc);
     if (!traceFile) {
@@ -454,6 +471,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
       return failure.exitCode;
     }
     for (const auto& r : *results) out << r.dump() << "\n";
+    if (traceFile.is_open()) {
+      traceFile.close();
+      if (!traceFile) {
+        err << "sim: the trace file " << *trace << " could not be written completely\n";
+        return 1;
+      }
+    }
     return 0;
   }
   // a world left standing must not be taken apart by the end of the process either: it ends below

@@ -108,6 +108,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const auto width = parsed->Value("--width");
   const auto height = parsed->Value("--height");
   const auto profile = parsed->Value("--profile");
+  if (profile && profile->empty()) return BadProfile(err, "play");
   const auto screenshot = parsed->Value("--screenshot");
   const auto after = parsed->Value("--after");
   const auto seed = parsed->Value("--seed");
@@ -159,6 +160,11 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (screenshot && engine::IsInsideProfile(profileDir, *screenshot)) {
     err << "play: the screenshot " << *screenshot << " lies in the profile folder " << profileDir.string()
         << "; save it somewhere else\n";
+    return 2;
+  }
+  if (record && engine::IsInsideProfile(profileDir, *record)) {
+    err << "play: the recording " << *record << " lies in the profile folder " << profileDir.string()
+        << "; write it somewhere else\n";
     return 2;
   }
   std::unique_ptr<ReplayPlayback> playback;

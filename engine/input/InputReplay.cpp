@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -61,6 +62,11 @@ bool ReadFloats(Tokens& tk, float* out, int n, const char* what, std::string& wh
 }  // namespace
 
 bool InputReplay::Open(const std::filesystem::path& file, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    if (error) *error = file.string() + ": is a folder, not an input recording";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (error) *error = file.string() + ": cannot open the input recording";

@@ -56,10 +56,16 @@ int SceneManager::SceneCountInBuildSettings() const {
   return static_cast<int>(world_.GetProject().BuildList().size());
 }
 
+bool SceneManager::IsPlainSceneName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 bool SceneManager::Resolve(std::string_view name, std::string& sceneName, int& buildIndex) const {
   sceneName = std::string(name);
   buildIndex = world_.GetProject().BuildIndex(name);
   if (buildIndex >= 0) return true;
+  if (!IsPlainSceneName(name)) return false;  // a name never reaches outside the scenes folder
   std::error_code ec;
   return std::filesystem::exists(world_.GetAssets().PathOf("scenes", name), ec);
 }
@@ -83,6 +89,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   std::string sceneName;
   int index = -1;
   if (!Resolve(name, sceneName, index)) {
+    if (!IsPlainSceneName(name)) {
+      Log::Error("Scene '" + std::string(name) +
+                 "' couldn't be loaded: a scene's name is a file name of the scenes folder (no '/', '\\', "
+                 "'..' or NUL)");
+      sceneLoadFailed.Invoke(std::string(name));
+      return nullptr;
+    }
     Log::Error("Scene '" + std::string(name) +
                "' couldn't be loaded: it is not in the build list of project.json and has no file " +
                world_.GetAssets().PathOf("scenes", name).string());

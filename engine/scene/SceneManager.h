@@ -34,6 +34,8 @@ class SceneManager {
   int SceneCount() const;
   Scene* GetSceneAt(int index);
   int SceneCountInBuildSettings() const;
+  // A name outside the build list names the file scenes/NAME.json: it must be a plain file name.
+  static bool IsPlainSceneName(std::string_view name);
   Scene& DontDestroyOnLoadScene() { return *dontDestroy_; }
 
   // Returns false (with a logged error) for a scene that is neither in the build list nor a file.

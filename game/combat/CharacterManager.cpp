@@ -12,6 +12,7 @@
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/CrowdRules.h"
 #include "game/combat/EnemyZone.h"
+#include "game/core/Economy.h"
 #include "game/core/F.h"
 #include "game/core/GameHaptics.h"
 #include "game/core/LayersAndTagsUtility.h"
@@ -92,9 +93,18 @@ void CharacterManager::Initiate() {
 }
 
 void CharacterManager::Load() {
-  for (size_t i = 0; i < tiers.size(); ++i)
-    tiers[i] = TempSaveLoad::GetInt(std::string(KEY_Save) + std::to_string(i),
-                                    i < defaultTiers.size() ? defaultTiers[i] : -1);
+  // the game stores -1 (empty) or a tier of the economy's tables; anything else is a damaged value
+  const int top = static_cast<int>(Economy::HEALTH_byTier.size()) - 1;
+  for (size_t i = 0; i < tiers.size(); ++i) {
+    const std::string key = std::string(KEY_Save) + std::to_string(i);
+    const int fallback = i < defaultTiers.size() ? defaultTiers[i] : -1;
+    tiers[i] = TempSaveLoad::GetInt(key, fallback);
+    if (tiers[i] >= -1 && tiers[i] <= top) continue;
+    engine::Log::Warning("CharacterManager: the stored \"" + key + "\" holds " + std::to_string(tiers[i]) +
+                         ", not a tier from 0 to " + std::to_string(top) +
+                         " or -1 (empty); the cell's default " + std::to_string(fallback) + " is used");
+    tiers[i] = fallback;
+  }
 }
 
 void CharacterManager::Save() {

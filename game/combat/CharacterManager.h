@@ -61,8 +61,9 @@ class CharacterManager : public BehaviourSingleton<CharacterManager> {
   float fightBossSpeed = 0.0f;      // the same two for the boss
   float fightBossRange = 0.0f;
   float fightSpeedAdditional = 0.0f;  // added to maxSpeed for pairs running at each other in a zone
-  // Castle enemies; 0 or less: as many as the crowd's size measure.
+  // Castle enemies; 0 or less: as many as the crowd's size measure. At most kMaxEnemiesCount.
   int enemiesCount = -1;
+  static constexpr int kMaxEnemiesCount = 1000;
   float enemiesStartOffset = 0.0f;  // spacing of the spawned castle enemies
   engine::Ref<engine::Transform> enemiesPool;
   // The level's boss: when set, the only castle enemy.

@@ -58,7 +58,10 @@ engine::Routine CharacterManager::StartFightRoutine() {
   const int n = CastleRules::DefenderCount(StartCount(), static_cast<int>(playersInGame.size()));
   const float fightTime = CastleRules::FightTime(n);
 
-  SpawnEnemies(enemiesCount <= 0 ? n : enemiesCount);
+  if (enemiesCount > kMaxEnemiesCount)
+    engine::Log::Error("CharacterManager: enemiesCount " + std::to_string(enemiesCount) + " is more than " +
+                       std::to_string(kMaxEnemiesCount) + "; " + std::to_string(kMaxEnemiesCount) + " spawn");
+  SpawnEnemies(enemiesCount <= 0 ? n : std::min(enemiesCount, kMaxEnemiesCount));
   ReCheckOpponents(nullptr);
 
   const bool bossFight = FirstDefenderIsBoss();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "game/core/SaturatingInt.h"
 #include "game/persistence/SaveLoadSystem.h"
 
 void GameC::ResetClassState() {
@@ -52,7 +53,7 @@ void GameC::LoadLevel() {
 }
 
 void GameC::UnloadLevel(bool nextLvl) {
-  if (nextLvl) SetLevel(Level() + 1);
+  if (nextLvl) SetLevel(saturating::Add(Level(), 1));
   OnLevelUnload.Invoke();
 }
 

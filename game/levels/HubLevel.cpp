@@ -1,6 +1,7 @@
 #include "game/levels/HubLevel.h"
 
 #include "engine/scene/World.h"
+#include "game/core/SaturatingInt.h"
 #include "game/levels/GameC.h"
 #include "game/persistence/SaveLoadSystem.h"
 #include "game/ui/generic/ProgressBar.h"
@@ -25,7 +26,8 @@ void HubLevel::GiveUp() {
 void HubLevel::End(bool won) {
   ended_ = true;
   if (won) {
-    if (SaveLoadData* data = SLS::Data()) data->Game.Coins.SetValue(data->Game.Coins.Value() + coinReward);
+    if (SaveLoadData* data = SLS::Data())
+      data->Game.Coins.SetValue(saturating::Add(data->Game.Coins.Value(), coinReward));
   }
   if (auto* row = GetWorld().FindObjectOfType<Dravik::UI::StarsUI>(true)) row->SetCount(won ? stars : 0);
   GameC::OnLevelEnd.Invoke(won);

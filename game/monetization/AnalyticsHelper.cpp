@@ -2,6 +2,7 @@
 
 #include "engine/platform/StoredSettings.h"
 #include "engine/services/Services.h"
+#include "game/core/SaturatingInt.h"
 #include "game/monetization/GameServices.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string AnalyticsHelper::GetCurrentLevelName() {
 void AnalyticsHelper::IncrementLevel() {
   engine::World* world = engine::World::Current();
   if (!world) return;
-  world->Settings().SetInt(KEY_Level, GetCurrentLevelIndex() + 1);
+  world->Settings().SetInt(KEY_Level, saturating::Add(GetCurrentLevelIndex(), 1));
   world->Settings().Commit();
 }
 

@@ -114,7 +114,8 @@ void UIManager::ShowRewardedAds() {
 void UIManager::OnTripleReward(bool earned) {
   if (!earned) return;
   Show(noThanksTextGO, false);
-  GameController::SetGold(GameController::Gold() + 2 * GameController::GoldByLevel());
+  GameController::SetGold(
+      saturating::Add(GameController::Gold(), saturating::Mul(2, GameController::GoldByLevel())));
   if (engine::Button* b = ButtonOf(getX3GO)) {
     b->OnClick().RemoveAllListeners();
     _continueSub = b->OnClick().AddListener([this] { ClickNextLevel(); });
@@ -122,7 +123,7 @@ void UIManager::OnTripleReward(bool earned) {
   if (engine::GameObject* go = continueTextGO.Get())
     if (auto* text = go->GetComponentInChildren<engine::Text>(true)) text->SetText("Continue");
   Show(adsIconGO, false);
-  SetText(winSumCoinText, std::to_string(3 * GameController::GoldByLevel()));
+  SetText(winSumCoinText, std::to_string(saturating::Mul(3, GameController::GoldByLevel())));
   engine::Ref<UIManager> self(this);
   GetWorld().Tweens().DelayedCall(0.25f, [self] {
     if (self) Show(self->noThanksTextGO, false);
@@ -331,7 +332,7 @@ void UIManager::OnClickBuyPlayer() {
   if (!CharacterManager::IsInitiated() || CharacterManager::Instance()->StartCount() >= GridManager::COUNT)
     return;
   GameController::SetGold(GameController::Gold() - cost);
-  GameController::SetBuyCount(GameController::BuyCount() + 1);
+  GameController::SetBuyCount(saturating::Add(GameController::BuyCount(), 1));
   CharacterManager::Instance()->AddPlayer();
   if (UpgradeWidget* w = widgetBuy.Get()) {
     w->SetCost(GameController::CostBuyPlayer());

@@ -132,7 +132,9 @@ TEST(BalanceCommandTest, AStopSignalEndsEveryCampaign) {
 
 TEST(BalanceCommandTest, BadOptionsExitTwo) {
   const std::vector<std::vector<std::string>> cases{
-      {"--levels", "0"}, {"--runs", "x"}, {"--jobs", "-1"}, {"--bots", "nobody", "--no-plots"}, {"--what"}};
+      {"--levels", "0"}, {"--runs", "x"},
+      {"--jobs", "-1"},  {"--bots", "nobody", "--no-plots"},
+      {"--what"},        {"--bots", "default,nobuy,default", "--levels", "1", "--runs", "1", "--no-plots"}};
   for (const auto& args : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(app::RunBalanceCommand(args, out, err), 2) << args[0];

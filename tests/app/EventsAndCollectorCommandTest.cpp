@@ -81,4 +81,16 @@ TEST(EventsCommand, BadUsageExitsWith2) {
     EXPECT_EQ(Cli(args), 2) << args.back();
 }
 
+// A profile path that names a file: nothing to list, count or clear there, and saying so is an error.
+TEST(EventsCommand, AProfileThatIsAFileIsRefused) {
+  test_support::TempDir dir;
+  const auto file = dir.Write("profile", "not a folder");
+  for (const char* command : {"list", "count", "clear"}) {
+    std::ostringstream o, e;
+    EXPECT_EQ(app::RunCli({"events", "--profile", file.string(), command}, o, e), 1) << command;
+    EXPECT_EQ(o.str(), "") << command;
+    EXPECT_NE(e.str().find("is not a folder"), std::string::npos) << e.str();
+  }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ TEST(OptionsTest, ParsesValuesFlagsWordsAndHelp) {
       {{"--bogus"}, false, nullptr, false, {}, false, "unexpected argument '--bogus'"},
       {{"--scene", "a", "--scene", "b"}, false, nullptr, false, {}, false, "--scene is given twice"},
       {{"--fast=1"}, false, nullptr, false, {}, false, "--fast takes no value"},
+      {{"--fast", "--fast"}, false, nullptr, false, {}, false, "--fast is given twice"},
   };
   for (const auto& row : table) {
     std::string error;
@@ -122,6 +123,12 @@ TEST(OptionsTest, CommandsRefuseBadNumbersWithExitTwo) {
       {{"play", "--width", "1e3"}, "--width and --height"},
       {{"run", "--seed", "1", "--seed", "2"}, "--seed is given twice"},
       {{"validate", "--assets"}, "--assets needs a value"},
+      // an empty profile names no folder (events would read the working folder's outbox)
+      {{"run", "--profile", ""}, "run: --profile needs a folder"},
+      {{"sim", "--scene", "Level 1", "--profile="}, "sim: --profile needs a folder"},
+      {{"sim", "--scene", "Hub", "--profile", ""}, "sim: --profile needs a folder"},
+      {{"events", "--profile", "", "list"}, "events: --profile needs a folder"},
+      {{"play", "--profile", ""}, "play: --profile needs a folder"},
   };
   for (const auto& row : table) {
     std::ostringstream out, err;

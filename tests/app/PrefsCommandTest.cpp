@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -125,6 +127,24 @@ TEST_F(PrefsCommandTest, HelpAnywhereAndReadingLeavesNoProfileBehind) {
   EXPECT_FALSE(fs::exists(profile_));
 }
 
+// A profile path that names a file is an error for every command, reading ones included: an empty list
+// would pass for a profile without settings.
+TEST_F(PrefsCommandTest, AProfileThatIsAFileIsRefused) {
+  std::ofstream(profile_) << "not a folder";
+  for (std::vector<std::string> args : {std::vector<std::string>{"list"},
+                                        {"list", "--json"},
+                                        {"get", "Gold"},
+                                        {"set", "Gold", "5", "--int"},
+                                        {"delete", "Gold"}}) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_NE(r.err.find(profile_.string() + " is not a folder"), std::string::npos) << r.err;
+  }
+  std::ifstream in(profile_);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder");
+}
+
 TEST_F(PrefsCommandTest, ListEscapesOrWritesJson) {
   {
     auto store = engine::StoredSettings::Open(engine::SettingsFile(profile_));
@@ -163,15 +183,17 @@ TEST_F(PrefsCommandTest, AGameOwningTheProfileMayBeReadButNotChanged) {
   EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "nothing was changed";
 }
 
-TEST_F(PrefsCommandTest, SimRefusesATraceFileInsideTheProfile) {
+// A trace or a recording written over the player's store would lose the player's progress.
+TEST_F(PrefsCommandTest, SimRefusesATraceFileOrARecordingInsideTheProfile) {
   ASSERT_EQ(Run({"set", "Gold", "150"}).code, 0);
-  for (const fs::path& trace : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
-    std::ostringstream out, err;
-    const int code = RunSimCommand(
-        {"--scene", "Level 1", "--trace", trace.string(), "--profile", profile_.string()}, out, err);
-    EXPECT_EQ(code, 2);
-    EXPECT_NE(err.str().find("lies in the profile folder"), std::string::npos) << err.str();
-  }
+  for (const char* option : {"--trace", "--record"})
+    for (const fs::path& file : {profile_ / "settings.db", profile_ / "trace.jsonl"}) {
+      std::ostringstream out, err;
+      const int code = RunSimCommand(
+          {"--scene", "Level 1", option, file.string(), "--profile", profile_.string()}, out, err);
+      EXPECT_EQ(code, 2) << option;
+      EXPECT_NE(err.str().find("lies in the profile folder"), std::string::npos) << err.str();
+    }
   EXPECT_FALSE(fs::exists(profile_ / "trace.jsonl"));
   EXPECT_EQ(Run({"get", "Gold"}).out, "150\n") << "the player's store is untouched";
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Replay.h"
+#include "app/SimCommand.h"
 #include "engine/platform/Profile.h"
 #include "engine/platform/StoredSettings.h"
 #include "support/TempDir.h"
@@ -96,6 +97,54 @@ TEST(ReplayTest, AChangedAssetIsReportedWithTheFirstFrameThatDiffers) {
       << err.str();
 }
 
+// Recording a game does not drop the trace asked for beside it.
+TEST(ReplayTest, ARecordedGameAlsoWritesItsTrace) {
+  test_support::TempDir dir;
+  const auto rec = dir.path() / "game.rec", trace = dir.path() / "trace.jsonl";
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunSimCommand({"--scene", "Level 1", "--record", rec.string(), "--trace", trace.string(),
+                                "--profile", (dir.path() / "profile").string()},
+                               out, err),
+            0)
+      << err.str();
+  std::ifstream in(trace);
+  int wins = 0, lines = 0;
+  for (std::string l; std::getline(in, l); ++lines) wins += nlohmann::json::parse(l)["event"] == "win";
+  EXPECT_EQ(wins, 1);
+  EXPECT_GT(lines, 10);
+  EXPECT_NE(out.str().find("\"result\":\"win\""), std::string::npos) << out.str();
+}
+
+// A recording whose end was cut off (the game was killed) replays as far as it goes and says so.
+TEST(ReplayTest, ACutShortRecordingReplaysItsFramesWithAWarning) {
+  Recorded rec;
+  std::ifstream in(rec.file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  in.close();
+  ASSERT_GT(lines.size(), 200u);
+  const auto cut = rec.dir.path() / "cut.rec";
+  {
+    std::ofstream outFile(cut);
+    for (size_t i = 0; i < 200; ++i) outFile << lines[i] << '\n';
+  }
+  app::ReplayFile file;
+  std::string error;
+  ASSERT_TRUE(app::LoadReplay(cut, file, &error)) << error;
+  EXPECT_EQ(file.endFrames, -1);
+  app::SimFailure failure{0, ""};
+  const auto outcome = app::PlayReplayHeadless(file, MC_TEST_ASSETS_DIR, &failure);
+  ASSERT_TRUE(outcome.has_value()) << failure.message;
+  EXPECT_EQ(outcome->firstDifferentFrame, 0) << outcome->divergence;
+  std::ostringstream out, err;
+  EXPECT_EQ(app::ReportReplay(file, *outcome, "cut.rec", out, err, "sim"), 0) << err.str();
+  EXPECT_NE(err.str().find("cut.rec has no end line: the recording was cut short; its " +
+                           std::to_string(outcome->frames) + " frames were replayed"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str(), "") << "the level was not decided within the frames kept";
+}
+
 TEST(ReplayTest, ABadRecordingIsRefusedWithItsLine) {
   struct Case {
     const char* text;
@@ -110,6 +159,10 @@ TEST(ReplayTest, ABadRecordingIsRefusedWithItsLine) {
       {"{\"format\":\"mergecrowd-input\",\"version\":1,\"ads\":\"robot\"}\n", "\"ads\" must be one of"},
   };
   test_support::TempDir dir;
+  app::ReplayFile folder;
+  std::string why;
+  EXPECT_FALSE(app::LoadReplay(dir.path(), folder, &why));
+  EXPECT_NE(why.find("is a folder, not a recording"), std::string::npos) << why;
   for (const Case& c : cases) {
     const auto file = dir.Write("bad.rec", c.text);
     app::ReplayFile replay;

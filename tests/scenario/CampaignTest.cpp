@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/SimCommand.h"
 #include "engine/platform/Profile.h"
@@ -89,6 +92,58 @@ TEST(CampaignTest, ALevelThatCannotBeLoadedEndsTheCampaign) {
     EXPECT_FALSE(app::RunCampaign(options, 3, &failure, nullptr).has_value()) << broken;
     EXPECT_EQ(failure.exitCode, 2) << broken;
     EXPECT_NE(failure.message.find("'Level 1'"), std::string::npos) << failure.message;
+  }
+}
+
+// A profile whose upgrade levels sit at the top of the int range (damaged, the game never writes them):
+// the campaign still counts the level's upgrades without overflowing.
+TEST(CampaignTest, UpgradeLevelsAtTheEndOfTheIntRangeAreCounted) {
+  test_support::TempDir profile;
+  {
+    auto store = engine::StoredSettings::Open(engine::SettingsFile(profile.path()));
+    store->SetInt("Level_UpgradeWeapon", 2147483647);
+    store->SetInt("Level_UpgradeGold", 2147483647);
+    store->Commit();
+  }
+  app::SimOptions options;
+  options.profileDir = profile.path();
+  options.assetsDir = MC_TEST_ASSETS_DIR;
+  app::SimFailure failure{0, ""};
+  const auto campaign = app::RunCampaign(options, 1, &failure, nullptr);
+  ASSERT_TRUE(campaign.has_value()) << failure.message;
+  ASSERT_EQ(campaign->levels.size(), 1u);
+  EXPECT_EQ(campaign->levels[0].upgrades, 0) << "both rows stay at their top: nothing to buy";
+}
+
+// A level list that never leads to a level (empty, or naming the start-up scene, which only loads the
+// next entry) ends the campaign with the open scene's name instead of running for ever.
+TEST(CampaignTest, ALevelListWithoutANextLevelEndsTheCampaign) {
+  struct Case {
+    nlohmann::json names;
+    size_t played;
+  } cases[] = {{nlohmann::json::array(), 0}, {{"Level 1", "Start"}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.dump());
+    test_support::TempDir assets, profile;
+    std::filesystem::copy(MC_TEST_ASSETS_DIR, assets.path(), std::filesystem::copy_options::recursive);
+    const auto file = assets.path() / "templates" / "LevelSequence.json";
+    nlohmann::json sequence = nlohmann::json::parse(std::ifstream(file));
+    sequence["components"][0]["sceneNames"] = c.names;
+    assets.Write("templates/LevelSequence.json", sequence.dump());
+    app::SimOptions options;
+    options.profileDir = profile.path();
+    options.assetsDir = assets.path().string();
+    options.maxGameSeconds = 30;
+    app::SimFailure failure{0, ""};
+    std::ostringstream lines;
+    EXPECT_FALSE(app::RunCampaign(options, 3, &failure, &lines).has_value());
+    EXPECT_EQ(failure.exitCode, 2);
+    EXPECT_NE(failure.message.find("no level started within 30 s"), std::string::npos) << failure.message;
+    EXPECT_NE(failure.message.find("'Start'"), std::string::npos) << failure.message;
+    std::istringstream played(lines.str());
+    size_t count = 0;
+    for (std::string line; std::getline(played, line);) ++count;
+    EXPECT_EQ(count, c.played) << lines.str();
   }
 }
 

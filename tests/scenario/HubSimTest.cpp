@@ -57,4 +57,52 @@ TEST(HubSimTest, PlaysTheLoopThroughItsScreens) {
   EXPECT_EQ(doc["Game"]["Coins"]["Value"], 70);
 }
 
+// A save document holding the largest counter and coins (damaged, or played for ever): the counter and the
+// coins stop at the int range instead of wrapping to negative values, and the label still counts on.
+TEST(HubSimTest, TheCounterAndTheCoinsStopAtTheIntRange) {
+  {
+    // the lowest counter and coins count up from there and are reported with their sign
+    test_support::TempDir profile;
+    auto store = engine::StoredSettings::Open(engine::SettingsFile(profile.path()));
+    store->SetString("Data",
+                     R"({"Game": {"Level": {"Value": -2147483648}, "Coins": {"Value": -2147483648}}})");
+    store->Commit();
+    store.reset();
+    app::HubSimOptions options;
+    options.levels = 1;
+    options.profileDir = profile.path();
+    options.assetsDir = MC_TEST_ASSETS_DIR;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunHubSim(options, out, err), 0) << err.str();
+    const auto lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(lines[0]["level"], -2147483647LL) << "the label shows the counter + 1";
+    EXPECT_GT(lines[0]["coins"], -2147483648LL) << "the level's reward was added";
+    EXPECT_LT(lines[0]["coins"], 0) << "and the sign kept";
+  }
+  test_support::TempDir profile;
+  {
+    auto store = engine::StoredSettings::Open(engine::SettingsFile(profile.path()));
+    store->SetString("Data", R"({"Game": {"Level": {"Value": 2147483647}, "Coins": {"Value": 2147483640}}})");
+    store->Commit();
+  }
+  app::HubSimOptions options;
+  options.levels = 2;
+  options.profileDir = profile.path();
+  options.assetsDir = MC_TEST_ASSETS_DIR;
+  std::ostringstream out, err;
+  ASSERT_EQ(app::RunHubSim(options, out, err), 0) << err.str();
+  const auto lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u) << out.str();
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].dump());
+    EXPECT_EQ(lines[i]["level"], 2147483648LL) << "the label shows the counter + 1";
+    EXPECT_GE(lines[i]["coins"], 2147483640LL);
+  }
+  auto store = engine::StoredSettings::Open(engine::SettingsFile(profile.path()));
+  const auto doc = nlohmann::json::parse(store->GetString("Data"));
+  EXPECT_EQ(doc["Game"]["Level"]["Value"], 2147483647);
+  EXPECT_EQ(doc["Game"]["Coins"]["Value"], 2147483647);
+}
+
 }  // namespace

@@ -19,7 +19,8 @@ void LevelUI::OnDestroy() {
 }
 
 void LevelUI::SetLevel(int n) {
-  if (engine::Text* t = levelText.Get()) t->SetText(FormatText(levelFormat, {std::to_string(n + 1)}));
+  if (engine::Text* t = levelText.Get())
+    t->SetText(FormatText(levelFormat, {std::to_string(static_cast<long long>(n) + 1)}));
 }
 
 void LevelUI::Restart() {

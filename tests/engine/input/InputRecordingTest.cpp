@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,4 +149,8 @@ TEST(InputRecordingTest, BadRecordingsNameFileAndLine) {
   std::string error;
   EXPECT_FALSE(replay.Open("/nonexistent/dir/x.input", &error));
   EXPECT_NE(error.find("/nonexistent/dir/x.input"), std::string::npos);
+  // a folder opens as a stream but cannot be read: refused by name, not thrown
+  const auto folder = std::filesystem::temp_directory_path();
+  EXPECT_FALSE(replay.Open(folder, &error));
+  EXPECT_EQ(error, folder.string() + ": is a folder, not an input recording");
 }

@@ -141,6 +141,22 @@ TEST_F(SceneManagerTest, UnknownSceneAndBrokenFilesFailWithoutChangingTheWorld) 
   EXPECT_NE(w().Find("a1"), nullptr);
 }
 
+// A scene name from outside (the command line, data) names a file of the scenes folder and nothing else:
+// a file beside the scenes folder is not reached through "..", a separator or an absolute path.
+TEST_F(SceneManagerTest, ASceneNameNeverReachesOutsideTheScenesFolder) {
+  ASSERT_TRUE(tw->LoadScene("A"));
+  dir.Write("Outside.json", R"({"objects": [{"name": "outside"}]})");
+  const std::vector<std::string> names = {"../Outside", (dir.path() / "Outside").string(), "..\\Outside",
+                                          std::string("A\0", 2), ".."};
+  for (const std::string& name : names) {
+    LogCapture log;
+    EXPECT_FALSE(w().Scenes().LoadScene(name)) << name;
+    EXPECT_TRUE(log.Contains("a scene's name is a file name of the scenes folder")) << name;
+  }
+  EXPECT_EQ(w().Find("outside"), nullptr);
+  EXPECT_EQ(w().Scenes().ActiveScene().Name(), "A");
+}
+
 TEST_F(SceneManagerTest, ABrokenTemplateIsReportedOnceHoweverOftenItIsUsed) {
   dir.Write("templates/Broken.json", R"({"components": [{"type": "Nope"}]})");
   const Json scene = Json::parse(R"({"objects": [{"template": "Broken"}, {"template": "Broken"}]})");

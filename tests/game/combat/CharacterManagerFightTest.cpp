@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Crowds, CastleEnemiesTest,
                                          CrowdSize{{-1, 0}, 3, "", 2},    // 1 + 3 / 2
                                          CrowdSize{
                                              {0, 0}, 0, R"("enemiesCount": 6)", 6},  // the scene's number
-                                         CrowdSize{{0, 0, 0, 0}, 0, R"("enemiesCount": 0)", 4}));
+                                         CrowdSize{{0, 0, 0, 0}, 0, R"("enemiesCount": 0)", 4},
+                                         // a damaged number stops at the cap instead of spawning for ever
+                                         CrowdSize{{0}, 0, R"("enemiesCount": 2147483647)", 1000}));
 
 TEST_F(FightTest, OpponentsGoByDistanceAndAreChosenAgainAfterEveryDeath) {
   StoreTiers({0, 0, 0});  // at x = -1.5, 0 and 1.5, z = -2.25

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "game/combat/ActivatorDetector.h"
 #include "game/combat/CharacterVisual.h"
 #include "game/combat/Weapon.h"
@@ -62,6 +63,23 @@ TEST_F(RosterTest, StoredTiersRebuildTheGridWithTheWeaponLevel) {
   CharacterBase& unit = *crowd().playersOnStart[0];
   EXPECT_FLOAT_EQ(unit.damage, 5 + 0.5f * 4);
   EXPECT_EQ(unit.CharacterVisual->Weapon->CurrentEffect()->Name(), "WeaponEffect 4");
+}
+
+// A damaged store (a tier the game never writes) gives the cell its default, with a warning naming the key,
+// instead of a unit without a look that merges on beyond the top tier.
+TEST_F(RosterTest, AStoredTierOutsideTheTiersGivesTheCellItsDefault) {
+  StoreTiers({13, 99, -7, 12, -1, 0});
+  engine::LogCapture log;
+  Load();
+  EXPECT_EQ(Board(), (std::vector<int>{-1, 0, -1, 12, -1, 0, -1, -1, -1}));
+  EXPECT_EQ(crowd().StartCount(), 3);
+  EXPECT_TRUE(
+      log.Contains("the stored \"Tier 0\" holds 13, not a tier from 0 to 12 or -1 (empty); the cell's "
+                   "default -1 is used"));
+  EXPECT_TRUE(log.Contains("\"Tier 1\" holds 99")) << "cell 1's default is a tier-0 unit";
+  EXPECT_TRUE(log.Contains("\"Tier 2\" holds -7"));
+  EXPECT_FALSE(log.Contains("\"Tier 3\"")) << "the top tier is a tier";
+  EXPECT_FALSE(log.Contains("no tier look"));
 }
 
 TEST_F(RosterTest, AfterThirtyWinsTheGridHasTwelveCells) {

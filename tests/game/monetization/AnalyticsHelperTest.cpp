@@ -41,6 +41,15 @@ TEST(AnalyticsHelperTest, TheLevelCounterStartsAtOneAndOnlyACompletionAdvancesIt
   EXPECT_EQ(f.tw->Settings().GetInt("AH_GA_Level", 0), 2);
 }
 
+TEST(AnalyticsHelperTest, TheLevelCounterStopsAtTheIntRange) {
+  FrontsWorld f;
+  Pelmora::AnalyticsHelper::ResetClassState();
+  f.tw->Settings().SetInt("AH_GA_Level", 2147483647);
+  Pelmora::AnalyticsHelper::StartLevel();
+  Pelmora::AnalyticsHelper::CompleteLevel();
+  EXPECT_EQ(f.tw->Settings().GetInt("AH_GA_Level", 0), 2147483647);
+}
+
 TEST(AnalyticsHelperTest, LevelRecordsGoOutWithTheirKeysInOrderAndAreFlushed) {
   FrontsWorld f;
   LevelFinishRecord r;

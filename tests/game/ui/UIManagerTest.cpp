@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,6 +118,18 @@ TEST_F(ScreensTest, AFullGridRefusesTheUnit) {
   EXPECT_EQ(GameController::BuyCount(), bought);
 }
 
+// At the ends of the int range (a damaged or endlessly played profile) a purchase still counts without
+// wrapping: the price stops at the int range and so does the number of units bought.
+TEST_F(ScreensTest, ABuyAtTheEndOfTheIntRangeDoesNotWrap) {
+  Open(0);
+  GameController::SetBuyCount(INT_MAX);
+  GameController::SetGold(INT_MAX);
+  EXPECT_EQ(GameController::CostBuyPlayer(), INT_MAX);
+  ui_->OnClickBuyPlayer();
+  EXPECT_EQ(GameController::Gold(), 0);
+  EXPECT_EQ(GameController::BuyCount(), INT_MAX);
+}
+
 TEST_F(ScreensTest, TheWeaponRowStopsAtItsTopLevel) {
   Open(10000, 15);
   EXPECT_EQ(TextOf("GridScreen/ShopWeapon/Price/Cost"), "3850");
@@ -206,6 +219,17 @@ TEST_F(ScreensTest, TriplingTheLevelsGoldTurnsTheButtonIntoContinue) {
   Tap("WinScreen/Window/Triple");
   tw_.Frames(1);
   EXPECT_EQ(tw_->Scenes().ActiveScene().Name(), "Level 3");
+}
+
+// A level's gold near the end of the int range (income upgrades of a damaged profile): the tripling pays
+// and shows up to the int range instead of wrapping to a negative sum.
+TEST_F(ScreensTest, TriplingAHugeLevelsGoldStopsAtTheIntRange) {
+  Open(1000);
+  GameController::SetGoldByLevel(INT_MAX / 2 + 1);
+  ui_->SetWin();
+  ui_->OnTripleReward(true);
+  EXPECT_EQ(GameController::Gold(), INT_MAX);
+  EXPECT_EQ(TextOf("WinScreen/Window/Total/Value"), std::to_string(INT_MAX));
 }
 
 TEST_F(ScreensTest, TheTermsOpenOnTheFirstFrameUntilAccepted) {
