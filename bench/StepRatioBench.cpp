@@ -3,6 +3,8 @@
 // bench_physicsbench) and a frame of the run with the game logic and one physics step
 // ("run_ratio", the first level's crowd of bench_simbench), at 200 and 1,000 units. Every
 // iteration times the four one after the other, so that all see the same machine at the same moment.
+// The twins' sanity figures: the units still standing on their floor at the end, on each side
+// ("physics_standing" beside "physics_plain_standing", "run_standing" beside "run_plain_standing").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,10 +25,11 @@ void BM_StepRatios(benchmark::State& state) {
     state.SkipWithError("the crowd could not be built");
     return;
   }
-  bench_run::PlainRun runPlain(count, 1.0f / 50.0f);
-  for (int i = 0; i < 60; ++i) {
+  bench_run::PlainRun runPlain(run, run.GetWorld().GetTime().fixedDeltaTime);
+  for (int i = 0; i < bench_run::kWarmUpFrames; ++i) {
     physics.Step();
     physicsPlain.Step();
+    run.Frame();
     runPlain.Step();
   }
   double t[4] = {0, 0, 0, 0};
@@ -52,9 +55,14 @@ void BM_StepRatios(benchmark::State& state) {
   state.counters["run_plain_us"] = t[3] / n * 1e6;
   state.counters["run_ratio"] = t[3] > 0 ? t[2] / t[3] : 0.0;  // the goal is at most 1.3
   state.counters["running"] = run.Running();
+  // the twins' sanity: bodies still on their floor at the end, ours beside plain Bullet's
+  state.counters["physics_standing"] = physics.Standing();
+  state.counters["physics_plain_standing"] = physicsPlain.Standing();
+  state.counters["run_standing"] = run.Standing();
+  state.counters["run_plain_standing"] = runPlain.Standing();
+  state.counters["run_plain_bodies"] = runPlain.Bodies();
 }
-// A fixed number of iterations, as for BM_RunStepRatio (the plain run's capsules leave its floor
-// over time).
+// A fixed number of iterations, as for BM_RunStepRatio: the tracks are as long as those frames need.
 BENCHMARK(BM_StepRatios)
     ->Arg(200)
     ->Arg(1000)
