@@ -8,9 +8,32 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <new>
 
 #include "bench/PhysicsCrowd.h"
 #include "bench/RunCrowd.h"
+
+namespace {
+// C++ allocations made so far (Bullet's own go through malloc and are not counted)
+long long allocations = 0;
+}  // namespace
+
+// the counting replacement of the global allocation functions pairs malloc with free
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -33,14 +56,20 @@ void BM_StepRatios(benchmark::State& state) {
     runPlain.Step();
   }
   double t[4] = {0, 0, 0, 0};
+  long long physicsAllocations = 0, runAllocations = 0;
   for (auto _ : state) {
+    const long long a0 = allocations;
     const auto t0 = Clock::now();
     physics.Step();
     const auto t1 = Clock::now();
+    const long long a1 = allocations;
     physicsPlain.Step();
     const auto t2 = Clock::now();
+    const long long a2 = allocations;
     run.Frame();
     const auto t3 = Clock::now();
+    runAllocations += allocations - a2;
+    physicsAllocations += a1 - a0;
     runPlain.Step();
     const auto t4 = Clock::now();
     const std::chrono::duration<double> d[4] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
@@ -55,6 +84,8 @@ void BM_StepRatios(benchmark::State& state) {
   state.counters["run_plain_us"] = t[3] / n * 1e6;
   state.counters["run_ratio"] = t[3] > 0 ? t[2] / t[3] : 0.0;  // the goal is at most 1.3
   state.counters["running"] = run.Running();
+  state.counters["physics_allocs_per_step"] = static_cast<double>(physicsAllocations) / n;
+  state.counters["run_allocs_per_frame"] = static_cast<double>(runAllocations) / n;
   // the twins' sanity: bodies still on their floor at the end, ours beside plain Bullet's
   state.counters["physics_standing"] = physics.Standing();
   state.counters["physics_plain_standing"] = physicsPlain.Standing();
