@@ -37,13 +37,16 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
   for (auto _ : state) crowd.Step();
   state.counters["units"] = static_cast<double>(state.range(0));
   state.counters["contacts"] = static_cast<double>(crowd.Contacts());
+  state.counters["standing"] = crowd.Standing();
 }
+// A fixed number of steps: the track is as long as they need.
 BENCHMARK(BM_PhysicsStepEngine)
     ->Arg(100)
     ->Arg(200)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Iterations(kTimedSteps)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepPlainBullet(benchmark::State& state) {
@@ -51,6 +54,7 @@ void BM_PhysicsStepPlainBullet(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) crowd.Step();
   for (auto _ : state) crowd.Step();
   state.counters["units"] = static_cast<double>(state.range(0));
+  state.counters["standing"] = crowd.Standing();
 }
 BENCHMARK(BM_PhysicsStepPlainBullet)
     ->Arg(100)
@@ -58,6 +62,7 @@ BENCHMARK(BM_PhysicsStepPlainBullet)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Iterations(kTimedSteps)
     ->Unit(benchmark::kMicrosecond);
 
 // Both in one loop, timed apart; the iteration time is ours.
@@ -70,6 +75,8 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
   }
   TimeSideBySide(
       state, [&] { ours.Step(); }, [&] { plain.Step(); });
+  state.counters["standing"] = ours.Standing();
+  state.counters["plain_standing"] = plain.Standing();
 }
 BENCHMARK(BM_PhysicsStepRatio)
     ->Arg(100)
@@ -77,6 +84,7 @@ BENCHMARK(BM_PhysicsStepRatio)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Iterations(kTimedSteps)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -24,10 +24,13 @@ using namespace engine;
 
 constexpr float kStep = 0.02f;
 constexpr float kSpeed = 5.0f;
-constexpr float kTrackLength = 4000.0f;
 constexpr float kGateSpacing = 20.0f;
 constexpr float kRadius = 0.3f;
 constexpr float kHeight = 1.8f;
+// Steps a benchmark may take with one crowd: the track is just long enough for them (on a floor box
+// of kilometres Bullet loses the precision to keep the capsules on it, and they sink through).
+constexpr int kMaxSteps = 400;
+constexpr int kTimedSteps = 300;  // for benchmarks that time a fixed number of steps
 
 inline Vec3 UnitStart(int i, int count) {
   int columns = 1;
@@ -37,6 +40,15 @@ inline Vec3 UnitStart(int i, int count) {
 
 inline float CrowdWidth(int count) {
   return UnitStart(count - 1, count).x * -2.0f + 4.0f;
+}
+
+inline float TrackLength(int count) {
+  return UnitStart(count - 1, count).z + kSpeed * kStep * kMaxSteps + 10.0f;
+}
+
+// A unit stands when its feet are on the floor: sunk less than this and not in the air.
+inline bool Standing(float feetY) {
+  return feetY > -0.05f && feetY < 0.5f;
 }
 
 // A unit's body through the engine: a capsule standing on its feet at `at`, rotation frozen.
@@ -55,10 +67,11 @@ inline Rigidbody* AddUnitBody(World& world, const char* name, const Vec3& at) {
 class EngineCrowd {
  public:
   explicit EngineCrowd(int count) {
+    const float length = TrackLength(count);
     GameObject* floor = world_.CreateObject("floor");
-    floor->GetTransform().SetPosition({0, -0.5f, kTrackLength * 0.5f});
-    floor->AddComponent<BoxCollider>()->SetSize({200, 1, kTrackLength});
-    for (float z = kGateSpacing; z < kTrackLength; z += kGateSpacing) {
+    floor->GetTransform().SetPosition({0, -0.5f, length * 0.5f});
+    floor->AddComponent<BoxCollider>()->SetSize({200, 1, length});
+    for (float z = kGateSpacing; z < length; z += kGateSpacing) {
       GameObject* gate = world_.CreateObject("gate");
       gate->GetTransform().SetPosition({0, 1, z});
       auto* box = gate->AddComponent<BoxCollider>();
@@ -75,6 +88,11 @@ class EngineCrowd {
   }
 
   size_t Contacts() const { return physics_->ContactCount(); }
+  int Standing() const {
+    int n = 0;
+    for (Rigidbody* rb : units_) n += bench_crowd::Standing(rb->GetTransform().Position().y);
+    return n;
+  }
 
  private:
   World world_;
@@ -86,10 +104,11 @@ class PlainCrowd {
  public:
   explicit PlainCrowd(int count) : world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.setGravity(btVector3(0, -9.81f, 0));
-    floorShape_ = std::make_unique<btBoxShape>(btVector3(100, 0.5f, kTrackLength * 0.5f));
-    AddStatic(*floorShape_, btVector3(0, -0.5f, kTrackLength * 0.5f), false);
+    const float length = TrackLength(count);
+    floorShape_ = std::make_unique<btBoxShape>(btVector3(100, 0.5f, length * 0.5f));
+    AddStatic(*floorShape_, btVector3(0, -0.5f, length * 0.5f), false);
     gateShape_ = std::make_unique<btBoxShape>(btVector3(CrowdWidth(count) * 0.5f, 1, 0.5f));
-    for (float z = kGateSpacing; z < kTrackLength; z += kGateSpacing)
+    for (float z = kGateSpacing; z < length; z += kGateSpacing)
       AddStatic(*gateShape_, btVector3(0, 1, z), true);
     unitShape_ = std::make_unique<btCapsuleShape>(kRadius, kHeight - 2 * kRadius);
     btVector3 inertia;
@@ -100,6 +119,7 @@ class PlainCrowd {
       info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y + kHeight * 0.5f, p.z));
       auto body = std::make_unique<btRigidBody>(info);
       body->setAngularFactor(0);
+      body->setSleepingThresholds(0.05f, 0.05f);  // the engine's
       world_.addRigidBody(body.get());
       units_.push_back(std::move(body));
     }
@@ -116,6 +136,13 @@ class PlainCrowd {
       b->activate();
     }
     world_.stepSimulation(kStep, 0, kStep);
+  }
+
+  int Standing() const {
+    int n = 0;
+    for (const auto& b : units_)
+      n += bench_crowd::Standing(b->getWorldTransform().getOrigin().y() - kHeight * 0.5f);
+    return n;
   }
 
  private:

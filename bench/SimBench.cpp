@@ -126,8 +126,15 @@ void BM_RunStep(benchmark::State& state) {
   }
   for (auto _ : state) crowd.Frame();
   state.counters["running"] = crowd.Running();
+  state.counters["standing"] = crowd.Standing();
 }
-BENCHMARK(BM_RunStep)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: the track is made as long as the crowd needs for them.
+BENCHMARK(BM_RunStep)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(bench_run::kRunFrames - bench_run::kWarmUpFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // A frame of the run (game logic, one physics step) over plain Bullet's step of the same bodies, timed
 // apart in one loop: "ratio" is ours / plain (the goal is at most 1.3); the iteration time is ours.
@@ -139,14 +146,18 @@ void BM_RunStepRatio(benchmark::State& state) {
     state.SkipWithError("the crowd could not be built");
     return;
   }
-  PlainRun plain(count, 1.0f / 50.0f);
-  for (int i = 0; i < 60; ++i) plain.Step();
+  PlainRun plain(crowd, crowd.GetWorld().GetTime().fixedDeltaTime);
+  for (int i = 0; i < bench_run::kWarmUpFrames; ++i) {
+    crowd.Frame();
+    plain.Step();
+  }
   TimeSideBySide(
       state, [&] { crowd.Frame(); }, [&] { plain.Step(); });
   state.counters["running"] = crowd.Running();
+  state.counters["standing"] = crowd.Standing();
+  state.counters["plain_standing"] = plain.Standing();
 }
-// A fixed number of frames: the plain twin's capsules slowly sink into the very long floor box and drop
-// off it (as Bullet's precision fades over 100 km), so its step gets cheaper the longer it runs.
+// A fixed number of frames: the track is made as long as the crowd needs for them.
 BENCHMARK(BM_RunStepRatio)
     ->Arg(200)
     ->Arg(1000)

@@ -41,7 +41,8 @@ struct BodyRec;
 
 struct ColliderRec {
   Collider* collider = nullptr;
-  uint64_t id = 0;  // creation order of the component
+  Transform* transform = nullptr;  // the collider's, kept at hand for the steps
+  uint64_t id = 0;                 // creation order of the component
   BodyRec* owner = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   // Own object: a static collider, or a trigger (which follows its body when it has one).
@@ -62,6 +63,7 @@ struct ColliderRec {
 
 struct BodyRec {
   Rigidbody* rb = nullptr;
+  Transform* transform = nullptr;  // the body's, kept at hand for the steps
   uint64_t id = 0;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;

@@ -36,7 +36,7 @@ void PhysicsWorld::Sync(bool forQuery) {
 }
 
 void PhysicsWorld::SyncBody(BodyRec& b, bool forQuery) {
-  const Transform& t = b.rb->GetTransform();
+  const Transform& t = *b.transform;
   const uint64_t v = t.Version();
   const bool moved = v != b.version;
   if (moved) {
@@ -45,8 +45,8 @@ void PhysicsWorld::SyncBody(BodyRec& b, bool forQuery) {
   }
   bool triggersMoved = false;
   for (ColliderRec* c : b.colliders) {
-    const Transform& ct = c->collider->GetTransform();
-    const uint64_t cv = ct.Version();
+    const Transform& ct = *c->transform;
+    const uint64_t cv = &ct == &t ? v : ct.Version();
     if (cv == c->version) continue;
     c->version = cv;
     if (&ct != &t && (ct.Parent() != c->parent || &RootOf(ct) != c->root)) {
@@ -93,7 +93,7 @@ void PhysicsWorld::SyncBody(BodyRec& b, bool forQuery) {
 
 void PhysicsWorld::SyncStatic(ColliderRec& c, bool forQuery) {
   (void)forQuery;  // static objects never take part in Bullet's own box updates
-  const Transform& t = c.collider->GetTransform();
+  const Transform& t = *c.transform;
   const uint64_t v = t.Version();
   if (v == c.version) return;
   c.version = v;
@@ -194,7 +194,7 @@ void PhysicsWorld::FixedStep(World&, float dt) {
 void PhysicsWorld::WriteBack() {
   const auto write = [this](BodyRec& b) {
     if (!b.inWorld) return;
-    Transform& t = b.rb->GetTransform();
+    Transform& t = *b.transform;
     if (b.kinematic) {
       if (!b.hasMovePosition && !b.hasMoveRotation) return;
       if (b.hasMovePosition) t.SetPosition(b.movePosition);
@@ -216,8 +216,9 @@ void PhysicsWorld::WriteBack() {
 }
 
 void PhysicsWorld::RecordVersions(BodyRec& b) {
-  b.version = b.rb->GetTransform().Version();
-  for (ColliderRec* c : b.colliders) c->version = c->collider->GetTransform().Version();
+  const Transform& t = *b.transform;
+  b.version = t.Version();
+  for (ColliderRec* c : b.colliders) c->version = c->transform == &t ? b.version : c->transform->Version();
 }
 
 }  // namespace engine

@@ -103,6 +103,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRec>();
   BodyRec& b = *rec;
   b.rb = &rb;
+  b.transform = &rb.GetTransform();
   b.id = rb.InstanceId();
   b.kinematic = rb.isKinematic_;
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &bt_->emptyShape, btVector3(1, 1, 1));
@@ -195,6 +196,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRec>();
   ColliderRec& r = *rec;
   r.collider = &c;
+  r.transform = &c.GetTransform();
   r.id = c.InstanceId();
   r.layer = c.GetGameObject().Layer();
   r.trigger = c.isTrigger_;

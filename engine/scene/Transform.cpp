@@ -17,27 +17,22 @@ uint64_t Transform::Version() const {
 
 void Transform::MarkDirty() {
   stamp_ = NextStamp();
-  Invalidate();
 }
 
-void Transform::Invalidate() {
-  if (dirty_) return;
-  dirty_ = true;
-  for (Transform* c : children_) c->Invalidate();
-}
-
-void Transform::Recompute() const {
-  if (!dirty_) return;
+uint64_t Transform::Recompute() const {
+  const uint64_t parentVersion = parent_ ? parent_->Recompute() : 0;
+  const uint64_t v = std::max(stamp_, parentVersion);
+  if (v == computedAt_) return v;
   const Mat4 local = math::Trs(localPosition_, localRotation_, localScale_);
   if (parent_) {
-    world_ = parent_->LocalToWorld() * local;
-    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+    world_ = parent_->world_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
   } else {
     world_ = local;
     worldRotation_ = localRotation_;
   }
-  dirty_ = false;
-  inverseStale_ = true;
+  computedAt_ = v;
+  return v;
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -46,10 +41,10 @@ const Mat4& Transform::LocalToWorld() const {
 }
 
 const Mat4& Transform::WorldToLocal() const {
-  Recompute();
-  if (inverseStale_) {
+  const uint64_t v = Recompute();
+  if (inverseAt_ != v) {
     worldInverse_ = glm::inverse(world_);
-    inverseStale_ = false;
+    inverseAt_ = v;
   }
   return worldInverse_;
 }
@@ -177,7 +172,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
-  dirty_ = false;  // force the push-down below
   MarkDirty();
   // the object now lives in its parent's scene, and its activity follows the new parent
   if (parent_) go.scene_ = parent_->GetGameObject().scene_;

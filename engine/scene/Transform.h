@@ -11,8 +11,9 @@
 namespace engine {
 
 // Position, rotation and scale of a scene object in its parent's space, and the hierarchy.
-// World poses are computed lazily; Version() changes whenever the world pose changes. A write marks
-// the object and its subtree stale once: further writes before the next read cost constant time.
+// World poses are computed lazily; Version() changes whenever the world pose changes. A write costs
+// constant time (it stamps the object, never visits the subtree); a read recomputes the poses along
+// the chain of ancestors whose stamps are newer than what it last computed from.
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -76,9 +77,8 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
   void MarkDirty();
-  // Marks the subtree stale; stops at a stale object, whose subtree is stale already.
-  void Invalidate();
-  void Recompute() const;
+  // Brings the world pose up to date with the chain of ancestors; returns Version().
+  uint64_t Recompute() const;
   static uint64_t NextStamp() { return nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
   Vec3 localPosition_{0.0f};
@@ -90,11 +90,11 @@ class Transform final : public Component {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Mat4 worldInverse_{1.0f};
-  mutable bool dirty_ = true;  // a stale object's descendants are all stale too
-  mutable bool inverseStale_ = true;
   // the moment of the last change of the local pose or the parent; Version() is the latest one along
   // the chain of ancestors, so a change reaches the subtree's versions without visiting it
   uint64_t stamp_ = NextStamp();
+  mutable uint64_t computedAt_ = 0;  // the Version() that world_ and worldRotation_ belong to
+  mutable uint64_t inverseAt_ = 0;   // the Version() that worldInverse_ belongs to
   static std::atomic<uint64_t> nextStamp_;
 };
 

@@ -66,6 +66,13 @@ TEST(TransformTest, RepeatedWritesReachTheSubtree) {
          c.other->SetLocalPosition({10, 0, -1});
        },
        {10, 0, 0}},
+      {"root moved again after the middle was read",
+       [](Chain& c) {
+         c.root->SetLocalPosition({1, 0, 0});
+         ExpectNear(c.mid->Position(), {1, 1, 0});  // the middle is fresh, the leaf is not read
+         c.root->SetLocalPosition({2, 0, 0});
+       },
+       {2, 1, 1}},
       {"world pose of the leaf set twice",
        [](Chain& c) {
          c.root->SetLocalPosition({1, 0, 0});
