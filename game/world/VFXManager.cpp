@@ -1,6 +1,7 @@
 #include "game/world/VFXManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -69,6 +70,7 @@ engine::GameObject* VFXManager::Replay(const engine::Template* tmpl, const engin
     t.SetPositionAndRotation(position, engine::Quat(1, 0, 0, 0));
     go->SetActive(true);  // the bursts play on enabling, as on a new copy's creation
     kept.endsAt = GetWorld().GetTime().time + kept.lifetime;
+    _earliestEnd = std::min(_earliestEnd, kept.endsAt);
     _playing.push_back(std::move(kept));
     return go;
   }
@@ -83,30 +85,40 @@ engine::GameObject* VFXManager::Spawn(const engine::AssetRef<engine::Template>& 
   engine::GameObject* go = GetWorld().Instantiate(*tmpl, position, engine::Quat(1, 0, 0, 0), VFXPool());
   if (!go) return nullptr;
   const float lifetime = Lifetime(*go);
-  if (Replayable(*go))
-    _playing.push_back({go, tmpl, lifetime, GetWorld().GetTime().time + lifetime});
-  else
+  if (Replayable(*go)) {
+    const double endsAt = GetWorld().GetTime().time + lifetime;
+    _earliestEnd = std::min(_earliestEnd, endsAt);
+    _playing.push_back({go, tmpl, lifetime, endsAt});
+  } else
     GetWorld().Destroy(go, lifetime);
   return go;
 }
 
 void VFXManager::Update() {
   const double now = GetWorld().GetTime().time;
-  for (size_t i = 0; i < _playing.size();) {
-    if (_playing[i].endsAt > now) {
-      ++i;
+  if (_earliestEnd > now) return;  // nothing has played out yet
+  // one pass that keeps the order of both lists: the effects still playing close up in place
+  double earliest = std::numeric_limits<double>::infinity();
+  size_t kept = 0;
+  for (size_t i = 0; i < _playing.size(); ++i) {
+    Kept& k = _playing[i];
+    if (k.endsAt > now) {
+      earliest = std::min(earliest, k.endsAt);
+      if (kept != i) _playing[kept] = std::move(k);
+      ++kept;
       continue;
     }
-    Kept kept = std::move(_playing[i]);
-    _playing.erase(_playing.begin() + static_cast<std::ptrdiff_t>(i));
-    engine::GameObject* go = kept.go.Get();
+    engine::GameObject* go = k.go.Get();
     if (!go) continue;
     go->SetActive(false);
-    for (engine::ParticleSystem* ps : go->GetComponentsInChildren<engine::ParticleSystem>(true))
-      ps->Stop(true);
+    _systems.clear();
+    go->GetComponentsInChildren(_systems, true);
+    for (engine::ParticleSystem* ps : _systems) ps->Stop(true);
     go->GetTransform().SetParent(Spare(), false);
-    _idle.push_back(std::move(kept));
+    _idle.push_back(std::move(k));
   }
+  _playing.erase(_playing.begin() + static_cast<std::ptrdiff_t>(kept), _playing.end());
+  _earliestEnd = earliest;
 }
 
 void VFXManager::OnMerge(const engine::Vec3& position) {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Transform.h"
 #include "game/core/BehaviourSingleton.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 // Spawns the short particle effects of the level at world positions, under one pool object. Every
 // spawned copy is removed once its effect has played out; looping effects after kLoopingLifetime.
@@ -64,6 +69,8 @@ class VFXManager : public BehaviourSingleton<VFXManager> {
   engine::Transform* Spare();
   engine::GameObject* Replay(const engine::Template* tmpl, const engine::Vec3& position);
   engine::Ref<engine::Transform> _spare;
-  std::vector<Kept> _playing;  // kept effects still playing, under VFXPool
-  std::vector<Kept> _idle;     // kept effects switched off under VFXSpare
+  std::vector<Kept> _playing;                                     // kept effects still playing, under VFXPool
+  std::vector<Kept> _idle;                                        // kept effects switched off under VFXSpare
+  double _earliestEnd = std::numeric_limits<double>::infinity();  // of the effects in _playing
+  std::vector<engine::ParticleSystem*> _systems;                  // scratch of Update
 };
