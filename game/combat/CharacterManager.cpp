@@ -318,11 +318,22 @@ void CharacterManager::OnNeedMoveXAction(float neededDX) {
   }
   const float lean = F::GetAngleOfVector(_speed * GetWorld().GetTime().deltaTime, dx);
   const engine::Quat leanRotation = engine::math::EulerToQuat({0.0f, lean, 0.0f});  // one for all
+  // Without a sideways move under a parent that is exactly the identity, the position read and
+  // written back is the one stored (equal to the last bit), so it is neither read nor written.
+  const engine::Transform* lastParent = nullptr;
+  bool plainParent = true;
   for (auto& ref : playersInGame) {
     CharacterBase* unit = ref.Get();
     if (!unit) continue;
     engine::Transform& t = unit->GetTransform();
-    t.SetPosition(t.Position() + Vec3(dx, 0.0f, 0.0f));
+    if (dx == 0.0f) {
+      const engine::Transform* parent = t.Parent();
+      if (parent != lastParent) {
+        lastParent = parent;
+        plainParent = !parent || parent->LocalToWorld() == engine::Mat4(1.0f);
+      }
+    }
+    if (dx != 0.0f || !plainParent) t.SetPosition(t.Position() + Vec3(dx, 0.0f, 0.0f));
     t.SetLocalRotation(leanRotation);
   }
 }
