@@ -109,9 +109,7 @@ void ParticleSystem::Spawn() {
   p.age = 0;
   p.lifetime = std::max(Draw(random, startLifetime), 1e-4f);
   p.startSize = Draw(random, startSize);
-  p.size = p.startSize;
   p.startColor = startColor;
-  p.color = startColor;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -133,9 +131,6 @@ void ParticleSystem::Simulate(float dt) {
     }
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
-    const float t = p.age / p.lifetime;
-    p.size = p.startSize * math::LerpUnclamped(1.0f, endSize, t);
-    p.color = colorOverLifetime ? LerpColor(p.startColor, endColor, t) : p.startColor;
     ++i;
   }
 

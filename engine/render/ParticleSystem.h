@@ -48,15 +48,15 @@ struct Codec<ParticleRange> {
 
 // One live particle. Positions and velocities are in world space when the system simulates in world
 // space, else in the system's own space.
+// A live particle; its size and colour of the moment follow from its age (ParticleSystem::SizeOf,
+// ColorOf), computed only where they are drawn.
 struct Particle {
   Vec3 position{0.0f};
   Vec3 velocity{0.0f};
   float age = 0;
   float lifetime = 1;
   float startSize = 1;
-  float size = 1;
   Color startColor;
-  Color color;
 };
 
 // A particle effect, simulated headless every frame (in its frame hook) with the world's random
@@ -134,6 +134,13 @@ class ParticleSystem : public Behaviour {
   void Emit(int count);
   int ParticleCount() const { return static_cast<int>(alive_); }
   std::span<const Particle> Particles() const { return {pool_.data(), alive_}; }
+  // A live particle's size and colour at its age.
+  float SizeOf(const Particle& p) const {
+    return p.startSize * math::LerpUnclamped(1.0f, endSize, p.age / p.lifetime);
+  }
+  Color ColorOf(const Particle& p) const {
+    return colorOverLifetime ? LerpColor(p.startColor, endColor, p.age / p.lifetime) : p.startColor;
+  }
   // Seconds into the current cycle.
   float CycleTime() const { return static_cast<float>(cycleTime_); }
 

@@ -281,7 +281,7 @@ void RenderSystem::CollectParticles(uint32_t mask) {
     const Mat4& toWorld = ps->GetTransform().LocalToWorld();
     for (const Particle& p : ps->Particles()) {
       const Vec3 pos = ps->worldSpace ? p.position : Vec3(toWorld * Vec4(p.position, 1.0f));
-      frame_.particles.push_back({pos, p.size, p.color});
+      frame_.particles.push_back({pos, ps->SizeOf(p), ps->ColorOf(p)});
     }
     frame_.particleBatches.push_back(batch);
   }

@@ -132,4 +132,30 @@ TEST_F(ParticleSystemTest, ParticlesFlyAndFallAndWorldSpaceOnesStayBehindTheEmit
   EXPECT_NEAR(frame.particles[1].position.x, 0.0f, 1e-4f) << "world-space particles stay where they were";
 }
 
+TEST_F(ParticleSystemTest, DrawnSizeAndColourFollowTheParticlesAge) {
+  const auto setup = [](bool overLifetime) {
+    return [overLifetime](ParticleSystem& p) {
+      p.emissionRate = 0;
+      p.burstCount = 1;
+      p.startLifetime = 2;
+      p.startSize = 2;
+      p.endSize = 0.5f;
+      p.startColor = Color{1, 0, 0, 1};
+      p.endColor = Color{0, 0, 1, 0};
+      p.colorOverLifetime = overLifetime;
+    };
+  };
+  Make(setup(true));
+  Make(setup(false));
+  tw.Frames(60);  // one second: half the particles' life
+  const RenderFrame& frame = RenderSystem::Of(tw.world()).Collect(tw.world());
+  ASSERT_EQ(frame.particles.size(), 2u);
+  for (const auto& p : frame.particles) EXPECT_NEAR(p.size, 2.0f * 0.75f, 1e-3f);
+  EXPECT_NEAR(frame.particles[0].color.r, 0.5f, 1e-3f);
+  EXPECT_NEAR(frame.particles[0].color.b, 0.5f, 1e-3f);
+  EXPECT_NEAR(frame.particles[0].color.a, 0.5f, 1e-3f);
+  EXPECT_EQ(frame.particles[1].color.r, 1.0f) << "without colour over lifetime the start colour stays";
+  EXPECT_EQ(frame.particles[1].color.a, 1.0f);
+}
+
 }  // namespace
