@@ -78,6 +78,30 @@ TEST_F(FeedbackEffectsTest, APlayedOutBurstIsKeptAndPlayedAgainByTheNextSpawnOfI
   EXPECT_EQ(Effects(), 0);
 }
 
+TEST_F(FeedbackEffectsTest, AShortBurstSpawnedAfterALongerOneIsPutAwayWhileTheLongerOnePlays) {
+  // merge bursts live 1.0 s, step bursts 0.65 s
+  Load(R"(, "mergeEffect": "Fx Merge", "stepEffect": "Fx Step")");
+  VFXManager::OnMerge({0, 0, 0});
+  VFXManager::OnStep({1, 0, 0});
+  ASSERT_EQ(Effects(), 2);
+  engine::Transform& pool = tw->Find("VFXPool")->GetTransform();
+  const engine::Ref<engine::GameObject> merge = &pool.GetChild(0)->GetGameObject();
+  const engine::Ref<engine::GameObject> step = &pool.GetChild(1)->GetGameObject();
+  tw.Seconds(0.8f);
+  ASSERT_EQ(Effects(), 1);
+  EXPECT_EQ(&pool.GetChild(0)->GetGameObject(), merge.Get()) << "the longer burst still plays";
+  ASSERT_TRUE(step);
+  EXPECT_FALSE(step->ActiveSelf());
+  VFXManager::OnStep({2, 0, 0});
+  EXPECT_TRUE(step->ActiveInHierarchy()) << "the next step plays the kept step burst again";
+  tw.Seconds(0.3f);
+  ASSERT_EQ(Effects(), 1);
+  EXPECT_EQ(&pool.GetChild(0)->GetGameObject(), step.Get());
+  EXPECT_FALSE(merge->ActiveSelf());
+  tw.Seconds(0.5f);
+  EXPECT_EQ(Effects(), 0);
+}
+
 TEST_F(FeedbackEffectsTest, BubblesKeepAQuietGapAndTheFinishBubbleShowsOnce) {
   Load("");
   engine::Transform* unit = &tw->Find("Unit")->GetTransform();
