@@ -32,6 +32,18 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
   Invalidate();
 }
 
+bool UiSystem::HasCanvas(const Canvas& canvas) const {
+  return std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end();
+}
+
+void UiSystem::AddButton(Button& button) {
+  if (std::find(buttons_.begin(), buttons_.end(), &button) == buttons_.end()) buttons_.push_back(&button);
+}
+
+void UiSystem::RemoveButton(Button& button) {
+  std::erase(buttons_, &button);
+}
+
 void UiSystem::Invalidate() {
   elements_.clear();
   laidOut_ = false;
