@@ -86,6 +86,7 @@ class UiSystem final : public WorldSystem {
   struct GroupState {
     float alpha = 1.0f;
     bool blocksRaycasts = true;
+    bool interactable = true;  // as CanvasGroup::AllowsInteraction answers for the object
   };
   void Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state, int sortOrder);
 
