@@ -9,12 +9,9 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <type_traits>
-#include <typeinfo>
 
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Type.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -61,101 +58,77 @@ constexpr int kClickPauseFrames = 4;
 // Frames a button's rectangle must keep still (a pop-up still growing) before the bot presses it.
 constexpr int kStillFrames = 2;
 
-// The live buttons on the enabled canvases, in hierarchy order (the order of World::FindObjectsOfType),
-// without a dynamic_cast of every component: a component's registered type tells a button apart (a
-// component of an unregistered type by its C++ type; no class derives from Button). Only the canvases'
-// subtrees are searched: a button elsewhere is not on screen, and the 3D scene around them holds
-// far more objects than the screens do.
-bool IsButton(const engine::Component& component, const engine::TypeInfo* buttonType) {
-  static_assert(std::is_final_v<engine::Button>);
-  const engine::TypeInfo* type = component.Type();
-  return type && buttonType ? type == buttonType : typeid(component) == typeid(engine::Button);
+// The place of an object in the hierarchy: its root's place among the roots, then its place among its
+// siblings at every level below; places in this order are the order of World::FindObjectsOfType.
+void HierarchyPlace(const engine::World& world, const engine::GameObject& go, std::vector<size_t>& place) {
+  place.clear();
+  const engine::Transform* t = &go.GetTransform();
+  for (; t->Parent(); t = t->Parent()) {
+    const auto& siblings = t->Parent()->Children();
+    place.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+  }
+  const std::vector<engine::GameObject*>& roots = world.Roots();
+  place.push_back(
+      static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetGameObject()) - roots.begin()));
+  std::reverse(place.begin(), place.end());
 }
 
-void CollectButtons(engine::GameObject& go, const engine::TypeInfo* buttonType,
-                    std::vector<engine::Button*>& out) {
-  if (!go.IsAlive() || !go.ActiveInHierarchy()) return;
-  for (const auto& c : go.Components())
-    if (c->IsAlive() && IsButton(*c, buttonType)) out.push_back(static_cast<engine::Button*>(c.get()));
-  for (engine::Transform* child : go.GetTransform().Children())
-    CollectButtons(child->GetGameObject(), buttonType, out);
-}
-
-// What a search of the buttons keeps from one frame to the next, so that the search allocates nothing
-// once its buffers have grown.
+// Buffers of the search for a button, kept so that a search allocates nothing once they have grown.
 struct ButtonSearch {
-  struct Outermost {
-    std::vector<size_t> place;
-    engine::GameObject* canvas = nullptr;
-  };
-  std::vector<const engine::GameObject*> canvasObjects;  // sorted, for the search of nested canvases
-  std::vector<Outermost> outermost;
-  std::vector<const Outermost*> order;
+  std::vector<size_t> place, bestPlace;
 };
 
-void ButtonsOnScreen(engine::World& world, std::vector<engine::Button*>& out, ButtonSearch& search) {
-  out.clear();
-  const engine::TypeInfo* buttonType = engine::TypeRegistry::Get().Of<engine::Button>();
-  std::vector<const engine::GameObject*>& canvasObjects = search.canvasObjects;
-  canvasObjects.clear();
-  for (const engine::Canvas* canvas : engine::UiSystem::Of(world).Canvases())
-    canvasObjects.push_back(&canvas->GetGameObject());
-  std::sort(canvasObjects.begin(), canvasObjects.end());
-  canvasObjects.erase(std::unique(canvasObjects.begin(), canvasObjects.end()), canvasObjects.end());
-  auto isCanvas = [&](const engine::GameObject* go) {
-    return std::binary_search(canvasObjects.begin(), canvasObjects.end(), go);
-  };
-  // the outermost canvases, each with its place in the hierarchy: its root's place among the roots,
-  // then its place among its siblings at every level below
-  const std::vector<engine::GameObject*>& roots = world.Roots();
-  size_t count = 0;
-  for (const engine::GameObject* canvasObject : canvasObjects) {
-    if (count == search.outermost.size()) search.outermost.emplace_back();
-    std::vector<size_t>& place = search.outermost[count].place;
-    place.clear();
-    bool nested = false, live = true;
-    const engine::Transform* t = &canvasObject->GetTransform();
-    for (; t->Parent(); t = t->Parent()) {
-      const engine::Transform* parent = t->Parent();
-      live = live && t->GetGameObject().IsAlive();
-      nested = nested || isCanvas(&parent->GetGameObject());
-      const auto& siblings = parent->Children();
-      place.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
+// Whether button a comes before button b in hierarchy order (components of one object in their order).
+bool ComesBefore(const engine::World& world, const engine::Button& a, const engine::Button& b,
+                 ButtonSearch& search) {
+  const engine::GameObject& ga = a.GetGameObject();
+  const engine::GameObject& gb = b.GetGameObject();
+  if (&ga == &gb) {
+    for (const auto& c : ga.Components()) {
+      if (c.get() == &a) return true;
+      if (c.get() == &b) return false;
     }
-    live = live && t->GetGameObject().IsAlive();
-    if (nested || !live) continue;
-    place.push_back(
-        static_cast<size_t>(std::find(roots.begin(), roots.end(), &t->GetGameObject()) - roots.begin()));
-    std::reverse(place.begin(), place.end());
-    search.outermost[count++].canvas = const_cast<engine::GameObject*>(canvasObject);
+    return false;
   }
-  search.order.clear();
-  for (size_t i = 0; i < count; ++i) search.order.push_back(&search.outermost[i]);
-  std::sort(search.order.begin(), search.order.end(),
-            [](const auto* a, const auto* b) { return a->place < b->place; });
-  for (const ButtonSearch::Outermost* o : search.order) CollectButtons(*o->canvas, buttonType, out);
+  HierarchyPlace(world, ga, search.place);
+  HierarchyPlace(world, gb, search.bestPlace);
+  return search.place < search.bestPlace;
 }
 
 // The centre of the screen rectangle of a button named `name` (under a parent named `parent` when given)
-// among `buttons` that takes input and is drawn at a usable size; nothing when there is none on screen.
-std::optional<Vec2> VisibleButton(const std::vector<engine::Button*>& buttons, std::string_view name,
+// that takes input, lies below an enabled canvas and is drawn at a usable size; the first such button
+// in hierarchy order; nothing when there is none on screen. The search runs over the buttons the
+// interface lists as enabled (a button elsewhere is not on screen), not over the canvases' objects.
+std::optional<Vec2> VisibleButton(engine::World& world, ButtonSearch& search, std::string_view name,
                                   std::string_view parent = {}) {
-  for (engine::Button* b : buttons) {
+  engine::UiSystem& ui = engine::UiSystem::Of(world);
+  const engine::Button* best = nullptr;
+  Vec2 bestAt{0.0f};
+  for (engine::Button* b : ui.Buttons()) {
     engine::GameObject& go = b->GetGameObject();
     if (go.Name() != name || !b->IsInteractable()) continue;
-    if (!parent.empty()) {
-      bool found = false;
-      for (engine::Transform* t = go.GetTransform().Parent(); t && !found; t = t->Parent())
-        found = t->GetGameObject().Name() == parent;
-      if (!found) continue;
+    bool onCanvas = false, live = true, parentFound = parent.empty();
+    for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent()) {
+      const engine::GameObject& o = t->GetGameObject();
+      live = live && o.IsAlive();
+      if (t != &go.GetTransform() && !parentFound) parentFound = o.Name() == parent;
+      if (onCanvas) continue;
+      for (const auto& c : o.Components())
+        if (c->HasUiRole(engine::Component::kUiCanvas) &&
+            ui.HasCanvas(static_cast<const engine::Canvas&>(*c)))
+          onCanvas = true;
     }
+    if (!live || !onCanvas || !parentFound) continue;
     const engine::RectTransform* rt = go.GetComponent<engine::RectTransform>();
     if (!rt) continue;
     const engine::Rect r = rt->ScreenRect();
     if (r.width < 8.0f || r.height < 8.0f) continue;
-    return r.Center();
+    if (best && !ComesBefore(world, *b, *best, search)) continue;
+    best = b;
+    bestAt = r.Center();
   }
-  return std::nullopt;
+  if (!best) return std::nullopt;
+  return bestAt;
 }
 
 // Plays a level the way a player would: merges equal tiers on the grid, starts the run, holds the
@@ -166,7 +139,6 @@ class PlayerBot final : public Bot {
   PlayerBot(bool merges, bool steers, bool shops = true) : merges_(merges), steers_(steers), shops_(shops) {}
 
   void BeforeFrame(engine::World& world) override {
-    buttonsWorld_ = nullptr;  // the buttons are searched afresh in every decision
     engine::InputState& input = world.Input();
     if (!GameController::IsInitiated()) {
       input.SetPointer(input.pointerPosition, false);
@@ -247,14 +219,8 @@ class PlayerBot final : public Bot {
     return true;
   }
 
-  // VisibleButton over the buttons on screen in this decision: the world is searched once a frame,
-  // however many buttons the bot looks for (nothing changes the world while the bot decides).
   std::optional<Vec2> Visible(engine::World& world, std::string_view name, std::string_view parent = {}) {
-    if (buttonsWorld_ != &world) {
-      ButtonsOnScreen(world, buttons_, buttonSearch_);
-      buttonsWorld_ = &world;
-    }
-    return VisibleButton(buttons_, name, parent);
+    return VisibleButton(world, buttonSearch_, name, parent);
   }
 
   // Starts a click on the named button once it is on screen and holds still.
@@ -471,10 +437,7 @@ class PlayerBot final : public Bot {
   int clickStep_ = -1;
   Vec2 clickAt_{0.0f};
   std::string stillKey_;
-  // the buttons on screen this frame (Visible)
-  std::vector<engine::Button*> buttons_;
   ButtonSearch buttonSearch_;
-  const engine::World* buttonsWorld_ = nullptr;
   Vec2 stillAt_{0.0f};
   int stillFrames_ = 0;
   int purchases_ = 0;

@@ -31,7 +31,13 @@ class Component : public Object {
 
   // What the interface canvas asks of every component of every element each frame, answered without
   // a cast: the interface base classes mark their instances when they are made.
-  enum UiRole : uint8_t { kUiGraphic = 1, kUiSelectable = 2, kUiCanvasGroup = 4, kUiCanvas = 8 };
+  enum UiRole : uint8_t {
+    kUiGraphic = 1,
+    kUiSelectable = 2,
+    kUiCanvasGroup = 4,
+    kUiCanvas = 8,
+    kUiRectTransform = 16,
+  };
   bool HasUiRole(UiRole role) const { return (uiRoles_ & role) != 0; }
   // A Behaviour (answered without a cast, for the contact events asked of every component).
   bool IsBehaviour() const { return behaviour_; }

@@ -1,5 +1,8 @@
 #include "engine/ui/Button.h"
 
+#include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+
 namespace engine {
 
 void Button::Click() {
@@ -8,6 +11,26 @@ void Button::Click() {
 
 void Button::OnPointerClick(PointerEventData&) {
   Click();
+}
+
+void Button::OnEnable() {
+  Selectable::OnEnable();
+  World& world = GetWorld();
+  UiSystem::Of(world).AddButton(*this);
+  registeredIn_ = &world;
+}
+
+void Button::OnDisable() {
+  Selectable::OnDisable();
+  if (!registeredIn_) return;
+  if (auto* ui = registeredIn_->GetSystem<UiSystem>()) ui->RemoveButton(*this);
+  registeredIn_ = nullptr;
+}
+
+Button::~Button() {
+  if (!registeredIn_) return;
+  if (auto* ui = registeredIn_->GetSystem<UiSystem>()) ui->RemoveButton(*this);
+  registeredIn_ = nullptr;
 }
 
 }  // namespace engine

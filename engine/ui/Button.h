@@ -15,6 +15,11 @@ class Button final : public Selectable, public PointerClickHandler {
 
   void OnPointerClick(PointerEventData& e) override;
 
+  // An enabled button on an active object is listed by the interface (UiSystem::Buttons).
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Button() override;
+
   template <class F>
   static void Describe(F& f) {
     Selectable::Describe(f);
@@ -23,6 +28,7 @@ class Button final : public Selectable, public PointerClickHandler {
 
  private:
   UiEvent<> onClick_;
+  World* registeredIn_ = nullptr;
 };
 
 }  // namespace engine

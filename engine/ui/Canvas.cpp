@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRoles.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -44,11 +45,11 @@ Vec2 Canvas::Size() const {
 
 bool Canvas::IsRootCanvas() const {
   const Transform* p = GetTransform().Parent();
-  return !p || !p->GetGameObject().GetComponent<RectTransform>();
+  return !p || !FindUiComponent<RectTransform>(p->GetGameObject(), Component::kUiRectTransform);
 }
 
 RectTransform* Canvas::GetRectTransform() const {
-  return GetGameObject().GetComponent<RectTransform>();
+  return FindUiComponent<RectTransform>(GetGameObject(), Component::kUiRectTransform);
 }
 
 void Canvas::Awake() {

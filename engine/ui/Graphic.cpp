@@ -3,12 +3,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRoles.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 RectTransform* Graphic::GetRectTransform() const {
-  return GetGameObject().GetComponent<RectTransform>();
+  return FindUiComponent<RectTransform>(GetGameObject(), Component::kUiRectTransform);
 }
 
 void Graphic::OnDisable() {

@@ -5,13 +5,15 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiRoles.h"
 
 namespace engine {
 
 namespace {
 
 bool IsRootCanvasObject(const GameObject& go, const GameObject* parent) {
-  return go.GetComponent<Canvas>() && (!parent || !parent->GetComponent<RectTransform>());
+  return FindUiComponent<Canvas>(go, Component::kUiCanvas) &&
+         (!parent || !FindUiComponent<RectTransform>(*parent, Component::kUiRectTransform));
 }
 
 // The rectangle (in the parent's own units) and the map to screen pixels of the parent of go.
@@ -90,7 +92,7 @@ void RectTransform::Resolve(const GameObject& go, Affine2& toScreen, Rect& rect)
   const Transform* parentT = go.GetTransform().Parent();
   const GameObject* parent = parentT ? &parentT->GetGameObject() : nullptr;
   if (IsRootCanvasObject(go, parent)) {
-    const Canvas* canvas = go.GetComponent<Canvas>();
+    const Canvas* canvas = FindUiComponent<Canvas>(go, Component::kUiCanvas);
     toScreen = Affine2::Scale(canvas->ScaleFactor());
     const Vec2 size = canvas->Size();
     rect = {0.0f, 0.0f, size.x, size.y};
@@ -100,7 +102,7 @@ void RectTransform::Resolve(const GameObject& go, Affine2& toScreen, Rect& rect)
   Rect parentRect;
   ParentLayout(go, parentMap, parentRect);
   Vec2 pos;
-  if (const RectTransform* rt = go.GetComponent<RectTransform>()) {
+  if (const RectTransform* rt = FindUiComponent<RectTransform>(go, Component::kUiRectTransform)) {
     rt->Place(parentRect, pos, rect);
   } else {
     // a plain object inside an interface tree: placed by its Transform, sharing the parent's rectangle
@@ -173,7 +175,7 @@ Canvas* RectTransform::GetCanvas() const {
   for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
     const Transform* p = t->Parent();
     if (IsRootCanvasObject(t->GetGameObject(), p ? &p->GetGameObject() : nullptr))
-      return t->GetGameObject().GetComponent<Canvas>();
+      return FindUiComponent<Canvas>(t->GetGameObject(), Component::kUiCanvas);
   }
   return nullptr;
 }

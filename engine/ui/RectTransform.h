@@ -34,6 +34,7 @@ class Transform;
 // parents, so it is right at once after a change.
 class RectTransform final : public Component, public AnimationTarget {
  public:
+  RectTransform() { AddUiRole(kUiRectTransform); }
   Vec2 AnchorMin() const { return anchorMin_; }
   Vec2 AnchorMax() const { return anchorMax_; }
   void SetAnchorMin(Vec2 v);

@@ -52,11 +52,18 @@ void Selectable::ClearState() {
 }
 
 void Selectable::RefreshState() {
+  RefreshState(CanvasGroup::AllowsInteraction(GetGameObject()));
+}
+
+void Selectable::RefreshState(bool groupsAllowInteraction) {
   Graphic* g = TargetGraphic();
   if (shown_.Get() != g) ClearState();
   if (!g) return;
   shown_ = g;
-  const SelectionState state = CurrentState();
+  const bool takesInput = interactable_ && IsAlive() && IsActiveAndEnabled() && groupsAllowInteraction;
+  const SelectionState state = !takesInput ? SelectionState::Disabled
+                               : pressed_  ? SelectionState::Pressed
+                                           : SelectionState::Normal;
   auto* img = ComponentCast<Image>(g);
   switch (transition_) {
     case Transition::None:

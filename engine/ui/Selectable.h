@@ -63,6 +63,9 @@ class Selectable : public Behaviour, public PointerDownHandler, public PointerUp
 
   // Puts the current state's picture on the target graphic (the interface layout does this each frame).
   void RefreshState();
+  // The same, for a caller that knows whether the canvas groups above allow interaction (the layout,
+  // which passes that down the tree instead of asking it of every control).
+  void RefreshState(bool groupsAllowInteraction);
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;

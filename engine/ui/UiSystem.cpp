@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRoles.h"
 
 namespace engine {
 
@@ -30,6 +31,18 @@ void UiSystem::RemoveCanvas(Canvas& canvas) {
   std::erase(canvases_, &canvas);
   std::erase(sorted_, &canvas);
   Invalidate();
+}
+
+bool UiSystem::HasCanvas(const Canvas& canvas) const {
+  return std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end();
+}
+
+void UiSystem::AddButton(Button& button) {
+  if (std::find(buttons_.begin(), buttons_.end(), &button) == buttons_.end()) buttons_.push_back(&button);
+}
+
+void UiSystem::RemoveButton(Button& button) {
+  std::erase(buttons_, &button);
 }
 
 void UiSystem::Invalidate() {
@@ -59,7 +72,10 @@ void UiSystem::Layout() {
     if (t.LocalPosition() != Vec3(0.0f)) t.SetLocalPosition(Vec3(0.0f));
     if (t.LocalRotation() != Quat(1, 0, 0, 0)) t.SetLocalRotation(Quat(1, 0, 0, 0));
     if (t.LocalScale() != Vec3(scale)) t.SetLocalScale(Vec3(scale));
-    Visit(go, Affine2::Scale(scale), {0.0f, 0.0f, size.x, size.y}, GroupState{}, canvas->SortOrder());
+    GroupState state;
+    if (const Transform* parent = t.Parent())
+      state.interactable = CanvasGroup::AllowsInteraction(parent->GetGameObject());
+    Visit(go, Affine2::Scale(scale), {0.0f, 0.0f, size.x, size.y}, state, canvas->SortOrder());
   }
   // nested canvases that override the order move their elements among the root canvases'
   auto byOrder = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
@@ -79,7 +95,12 @@ void UiSystem::Layout() {
 void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state,
                      int sortOrder) {
   const auto& components = go.Components();
+  // canvas groups of this object: alpha and raycasts pass on as they are met; interaction as
+  // CanvasGroup::AllowsInteraction answers it (every group of an object, then its parents' unless one
+  // of them ignores them)
+  bool groupsInteractable = true, ignoresParents = false, hasSelectable = false;
   for (const auto& c : components) {
+    if (c->HasUiRole(Component::kUiSelectable)) hasSelectable = true;
     if (c->HasUiRole(Component::kUiCanvas)) {
       auto* nested = static_cast<Canvas*>(c.get());
       if (nested->IsAlive() && nested->Enabled() && nested->OverrideSorting() && !nested->IsRootCanvas())
@@ -88,14 +109,23 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
     if (!c->HasUiRole(Component::kUiCanvasGroup)) continue;
     auto* g = static_cast<CanvasGroup*>(c.get());
     if (!g->IsAlive() || !g->Enabled()) continue;
-    if (g->IgnoreParentGroups()) state = {};
+    if (g->IgnoreParentGroups()) {
+      const bool interactable = state.interactable;
+      state = {};
+      state.interactable = interactable;
+      ignoresParents = true;
+    }
     state.alpha *= g->Alpha();
     state.blocksRaycasts = state.blocksRaycasts && g->BlocksRaycasts();
+    groupsInteractable = groupsInteractable && g->Interactable();
   }
-  for (const auto& c : components) {
-    if (!c->IsAlive() || !c->HasUiRole(Component::kUiSelectable)) continue;
-    auto* s = static_cast<Selectable*>(c.get());
-    if (s->Enabled()) s->RefreshState();
+  state.interactable = groupsInteractable && (ignoresParents || state.interactable);
+  if (hasSelectable) {
+    for (const auto& c : components) {
+      if (!c->IsAlive() || !c->HasUiRole(Component::kUiSelectable)) continue;
+      auto* s = static_cast<Selectable*>(c.get());
+      if (s->Enabled()) s->RefreshState(state.interactable);
+    }
   }
   for (const auto& c : components) {
     if (!c->HasUiRole(Component::kUiGraphic)) continue;
@@ -119,7 +149,7 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
     if (!child.ActiveInHierarchy() || !child.IsAlive()) continue;
     Vec2 pos;
     Rect childRect;
-    if (RectTransform* rt = child.GetComponent<RectTransform>()) {
+    if (RectTransform* rt = FindUiComponent<RectTransform>(child, Component::kUiRectTransform)) {
       rt->Place(rect, pos, childRect);
       rt->SyncTransform(pos);
     } else {

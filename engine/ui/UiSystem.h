@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class Graphic;
 
@@ -46,6 +47,15 @@ class UiSystem final : public WorldSystem {
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
+  // Whether a canvas is enabled in this world (in Canvases()).
+  bool HasCanvas(const Canvas& canvas) const;
+
+  // The enabled buttons on active objects, in the order they were enabled (a button is listed from its
+  // enable hook to its disable hook): what a search for a button on screen starts from instead of a
+  // walk of the canvases.
+  void AddButton(Button& button);
+  void RemoveButton(Button& button);
+  const std::vector<Button*>& Buttons() const { return buttons_; }
 
   // Lays out every enabled root canvas: writes the elements' Transform positions, refreshes the controls'
   // state pictures and rebuilds the element list. The event system calls it at the start of each frame;
@@ -76,11 +86,13 @@ class UiSystem final : public WorldSystem {
   struct GroupState {
     float alpha = 1.0f;
     bool blocksRaycasts = true;
+    bool interactable = true;  // as CanvasGroup::AllowsInteraction answers for the object
   };
   void Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state, int sortOrder);
 
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
+  std::vector<Button*> buttons_;
   std::vector<UiElement> elements_;
   // buffers of the layout's stable sort, kept so that a frame's layout allocates nothing
   std::vector<std::pair<int, uint32_t>> sortKeys_;

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/UiTestKit.h"
+
+using namespace engine;
+using namespace ui_test;
+
+namespace {
+
+// A canvas with a panel (400x400 in the middle of the 720x1280 screen) holding a 100x100 button in
+// its middle and a 120x40 label with best fit at its top.
+struct Panel {
+  TestWorld tw;
+  GameObject* canvas = nullptr;
+  RectTransform* panel = nullptr;
+  Button* button = nullptr;
+  Text* label = nullptr;
+
+  Panel() {
+    canvas = MakeCanvas(tw);
+    panel = MakeRect(canvas, "Panel", {0, 0}, {400, 400});
+    button = MakeButton(&panel->GetGameObject(), "Target", {0, 0}, {100, 100}, nullptr);
+    RectTransform* labelRect = MakeRect(&panel->GetGameObject(), "Label", {0, 150}, {120, 40});
+    label = labelRect->GetGameObject().AddComponent<Text>();
+    label->SetText("ab");
+    label->SetFontSize(20);
+    label->SetBestFit(true);
+    label->SetRaycastTarget(false);
+  }
+
+  // What the pointer finds at a screen point in the next frame's layout.
+  GameObject* HoveredAt(Vec2 p) {
+    tw.PointerMove(p);
+    tw.Frames(1);
+    return EventSystem::Of(tw.world()).HoveredObject();
+  }
+  // The size the label is drawn at (0 when it is not drawn).
+  float LabelDrawSize() {
+    std::vector<UiDraw> draws;
+    UiSystem::Of(tw.world()).CollectDraws(draws);
+    for (const UiDraw& d : draws)
+      if (d.kind == UiDraw::Kind::Text) return d.fontSize;
+    return 0.0f;
+  }
+};
+
+}  // namespace
+
+// Every change that moves, resizes, shows or refits an element reaches the next frame: the pointer
+// finds the element where it is now, the text is drawn at its new fitted size, and the Transform
+// position (its pivot in screen pixels) follows.
+TEST(UiRelayoutTest, ChangesReachTheNextLayout) {
+  const Vec2 centre{360, 640};
+  const Vec2 right{560, 640};  // inside the screen, right of the 400-wide panel
+  struct Case {
+    const char* what;
+    std::function<void(Panel&)> before;  // set up before the first frame
+    std::function<void(Panel&)> change;
+    std::function<bool(Panel&)> shows;  // false before the change, true after it
+  };
+  auto buttonAt = [](Vec2 p) {
+    return [p](Panel& s) { return s.HoveredAt(p) == &s.button->GetGameObject(); };
+  };
+  const Case cases[] = {
+      {"the panel moved", nullptr,
+       [](Panel& s) {
+         s.panel->SetAnchoredPosition({200, 0});
+       },
+       buttonAt(right)},
+      {"the button moved", nullptr,
+       [](Panel& s) {
+         s.button->GetComponent<RectTransform>()->SetAnchoredPosition({200, 0});
+       },
+       buttonAt(right)},
+      {"the panel grew (its middle moves with its pivot at the left)",
+       [](Panel& s) {
+         s.panel->SetPivot({0, 0.5f});
+         s.panel->SetAnchoredPosition({-200, 0});
+       },
+       [](Panel& s) {
+         s.panel->SetSizeDelta({800, 400});
+       },
+       buttonAt(right)},
+      {"the panel's Transform scaled up", [](Panel& s) { s.panel->GetTransform().SetLocalScale(Vec3(0.1f)); },
+       [](Panel& s) { s.panel->GetTransform().SetLocalScale(Vec3(1.0f)); }, buttonAt(centre + Vec2(40, 40))},
+      {"the parent was enabled", [](Panel& s) { s.panel->GetGameObject().SetActive(false); },
+       [](Panel& s) { s.panel->GetGameObject().SetActive(true); }, buttonAt(centre)},
+      {"the button's image was enabled", [](Panel& s) { s.button->GetComponent<Image>()->SetEnabled(false); },
+       [](Panel& s) { s.button->GetComponent<Image>()->SetEnabled(true); }, buttonAt(centre)},
+      {"the screen grew (the canvas scales)", nullptr,
+       [](Panel& s) {
+         s.tw->Input().screenSize = {1440, 2560};
+       },
+       buttonAt(Vec2(720, 1280) + Vec2(90, 90))},
+      {"a longer text with best fit", nullptr,
+       [](Panel& s) { s.label->SetText("a label far wider than 120"); },
+       [](Panel& s) {
+         const float size = s.LabelDrawSize();
+         return size > 0.0f && size < 20.0f;
+       }},
+  };
+  for (const Case& c : cases) {
+    Panel s;
+    if (c.before) c.before(s);
+    s.tw.Frames(1);
+    EXPECT_FALSE(c.shows(s)) << c.what << ": before the change";
+    c.change(s);
+    EXPECT_TRUE(c.shows(s)) << c.what << ": after the change";
+    // the layout wrote the button's pivot into its Transform: its world position is the screen pixel
+    const Vec3 world = s.button->GetTransform().Position();
+    const Vec2 pivot = s.button->GetComponent<RectTransform>()->ScreenPosition();
+    EXPECT_NEAR(world.x, pivot.x, 1e-2f) << c.what;
+    EXPECT_NEAR(world.y, pivot.y, 1e-2f) << c.what;
+  }
+}
+
+// The interface lists the enabled buttons on active objects: a button leaves the list when it is
+// disabled, its object (or a parent) deactivated or it is destroyed, and comes back when enabled again.
+TEST(UiRelayoutTest, ButtonsListTheEnabledOnes) {
+  Panel s;
+  Button* other = MakeButton(s.canvas, "Other", {0, -300}, {100, 100}, nullptr);
+  s.tw.Frames(1);
+  UiSystem& ui = UiSystem::Of(s.tw.world());
+  auto listed = [&](const Button* b) { return std::count(ui.Buttons().begin(), ui.Buttons().end(), b); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int target, other;  // times each is listed afterwards
+  };
+  const Step steps[] = {
+      {"at start", [] {}, 1, 1},
+      {"button disabled", [&] { s.button->SetEnabled(false); }, 0, 1},
+      {"button enabled", [&] { s.button->SetEnabled(true); }, 1, 1},
+      {"parent deactivated", [&] { s.panel->GetGameObject().SetActive(false); }, 0, 1},
+      {"parent activated", [&] { s.panel->GetGameObject().SetActive(true); }, 1, 1},
+      {"enabled twice", [&] { s.button->SetEnabled(true); }, 1, 1},
+      {"other destroyed", [&] { s.tw->Destroy(&other->GetGameObject()); }, 1, 0},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    s.tw.Frames(1);
+    EXPECT_EQ(listed(s.button), step.target) << step.what;
+    if (step.other) {
+      EXPECT_EQ(listed(other), step.other) << step.what;
+    }
+  }
+  EXPECT_EQ(ui.Buttons().size(), 1u);
+}
