@@ -86,6 +86,12 @@ void AnimationPlayer::Rebind() {
   for (auto& b : bindings_) b->Resolve(GetGameObject());
 }
 
+void AnimationPlayer::PrefetchParts() const {
+  if (!applied_) return;
+  for (const ClipBinding::Part& part : applied_->parts)
+    if (const Transform* t = part.transform.Get()) t->PrefetchLocalPose();
+}
+
 void AnimationPlayer::Begin(Playback& p, std::shared_ptr<const AnimationClip> clip, bool loop, float time) {
   ++epoch_;
   p = Playback{};
@@ -161,6 +167,7 @@ AnimationPlayer::StepResult AnimationPlayer::Step(Playback& p, float& dt) {
 
 bool AnimationPlayer::Apply(Playback& p) {
   if (!p.binding) return true;
+  applied_ = p.binding;
   const uint64_t epoch = epoch_;
   Ref<AnimationPlayer> self(this);
   for (ClipBinding::Part& part : p.binding->parts) {

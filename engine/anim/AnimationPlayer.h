@@ -49,6 +49,9 @@ class AnimationPlayer : public Behaviour {
   virtual void Advance(float dt) = 0;
   // Forgets every resolved part and looks the current clip's parts up again.
   void Rebind();
+  // Asks the memory system for the parts the last written pose touched (the next one usually touches
+  // the same); the animation system calls it a few players ahead of the one it advances.
+  void PrefetchParts() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -94,6 +97,7 @@ class AnimationPlayer : public Behaviour {
 
   std::vector<std::unique_ptr<EventSlot>> slots_;
   std::vector<std::unique_ptr<ClipBinding>> bindings_;
+  const ClipBinding* applied_ = nullptr;  // the binding of the last pose written
   uint64_t epoch_ = 0;
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;

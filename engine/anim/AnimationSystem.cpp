@@ -6,6 +6,12 @@
 
 namespace engine {
 
+namespace {
+// How many players ahead the pass asks for the parts it will write (their transforms are scattered
+// over the heap and mostly out of the cache by the time animation runs).
+constexpr size_t kPrefetchAhead = 4;
+}  // namespace
+
 AnimationSystem& AnimationSystem::Of(World& world) {
   if (auto* s = world.GetSystem<AnimationSystem>()) return *s;
   return world.AddSystem<AnimationSystem>();
@@ -40,6 +46,8 @@ void AnimationSystem::AfterUpdate(World& world, float dt) {
   // players enabled during the pass start with the next frame
   const size_t n = players_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n)
+      if (const AnimationPlayer* ahead = players_[i + kPrefetchAhead]) ahead->PrefetchParts();
     AnimationPlayer* p = players_[i];
     if (!p || !p->IsAlive()) continue;
     p->Advance(p->unscaledTime ? unscaled : dt);

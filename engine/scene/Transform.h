@@ -73,6 +73,14 @@ class Transform final : public Component {
   // Grows whenever the world pose (own or an ancestor's) changes; never repeats an earlier value.
   uint64_t Version() const;
 
+  // Asks the memory system for the local pose and the stamp ahead of a write, so that a pass over
+  // many objects' parts waits on many of them at once instead of one after the other. Changes nothing.
+  void PrefetchLocalPose() const {
+    __builtin_prefetch(&localPosition_, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&localScale_ + 1) - 1, 1);
+    __builtin_prefetch(&stamp_, 1);
+  }
+
  private:
   friend class GameObject;
   friend class World;
