@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/anim/AnimationData.h"
@@ -245,6 +246,20 @@ void AnimationClip::Curve::Sample(float t, float* out, int& hint) const {
   const float* m0 = &tangents[a * w];
   const float* m1 = &tangents[(a + 1) * w];
   for (size_t k = 0; k < w; ++k) out[k] = h00 * p0[k] + h10 * d * m0[k] + h01 * p1[k] + h11 * d * m1[k];
+}
+
+const AnimationClip::Curve::Sampled& AnimationClip::Curve::SampleShared(float t, int& hint) const {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &t, sizeof bits);
+  Sampled& slot = sampled_[(bits * 2654435761u) >> 29];
+  static_assert(kSampledSlots == 8, "the slot is the top three bits of the hash");
+  if (slot.filled && slot.timeBits == bits) return slot;
+  Sample(t, slot.values, hint);
+  if (kind == AnimatedProperty::Rotation)
+    slot.rotation = glm::normalize(math::EulerToQuat(Vec3(slot.values[0], slot.values[1], slot.values[2])));
+  slot.timeBits = bits;
+  slot.filled = true;
+  return slot;
 }
 
 void AnimationClip::RegisterProperty(std::string name, int width) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Fields.h"
 
 namespace engine {
@@ -47,6 +48,21 @@ struct AnimationClip {
     // Writes width values at time t into out. hint is the key segment found last time (any value
     // works; it makes playback forward in time cheap).
     void Sample(float t, float* out, int& hint) const;
+
+    // The values at time t (and for Rotation the normalised local rotation they give), shared by every
+    // player that samples the curve at the same time: a crowd that started running together samples
+    // each curve once per frame. Exactly what Sample and a rotation write would compute.
+    struct Sampled {
+      uint32_t timeBits = 0;
+      bool filled = false;
+      float values[4] = {0, 0, 0, 0};
+      Quat rotation{1, 0, 0, 0};
+    };
+    const Sampled& SampleShared(float t, int& hint) const;
+
+   private:
+    static constexpr size_t kSampledSlots = 8;
+    mutable Sampled sampled_[kSampledSlots];
   };
 
   struct EventKey {

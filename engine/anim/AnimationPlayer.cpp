@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimationTarget.h"
@@ -86,6 +87,42 @@ void AnimationPlayer::Rebind() {
   for (auto& b : bindings_) b->Resolve(GetGameObject());
 }
 
+void AnimationPlayer::Prefetch(int stage) const {
+  if (stage == 0) {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(AnimationPlayer) + 128; at += 64) __builtin_prefetch(self + at);
+    return;
+  }
+  // the addresses may belong to parts destroyed since: asking for them is harmless
+  for (int i = 0; i < prefetchCount_; ++i) __builtin_prefetch(prefetchLines_[i], 1);
+}
+
+void AnimationPlayer::RecordPrefetchLines(const ClipBinding& binding) {
+  recorded_ = &binding;
+  recordedGeneration_ = binding.generation;
+  prefetchCount_ = 0;
+  auto add = [&](const void* address) {
+    const auto line = reinterpret_cast<uintptr_t>(address) & ~uintptr_t{63};
+    for (int i = 0; i < prefetchCount_; ++i)
+      if (reinterpret_cast<uintptr_t>(prefetchLines_[i]) == line) return;
+    if (prefetchCount_ < kPrefetchLines)
+      prefetchLines_[prefetchCount_++] = reinterpret_cast<const void*>(line);
+  };
+  if (!binding.parts.empty()) {
+    const char* first = reinterpret_cast<const char*>(binding.parts.data());
+    const char* end = reinterpret_cast<const char*>(binding.parts.data() + binding.parts.size());
+    for (const char* at = first; at < end; at += 64) add(at);
+    add(end - 1);
+  }
+  for (const ClipBinding::Part& part : binding.parts) {
+    const Transform* t = part.transform.Get();
+    if (!t) continue;
+    add(t->LivenessToken());
+    const void* pose[3];
+    const int n = t->LocalPoseAddresses(pose);
+    for (int k = 0; k < n; ++k) add(pose[k]);
+  }
+}
 void AnimationPlayer::Begin(Playback& p, std::shared_ptr<const AnimationClip> clip, bool loop, float time) {
   ++epoch_;
   p = Playback{};
@@ -161,14 +198,17 @@ AnimationPlayer::StepResult AnimationPlayer::Step(Playback& p, float& dt) {
 
 bool AnimationPlayer::Apply(Playback& p) {
   if (!p.binding) return true;
+  if (recorded_ != p.binding || recordedGeneration_ != p.binding->generation) RecordPrefetchLines(*p.binding);
   const uint64_t epoch = epoch_;
   Ref<AnimationPlayer> self(this);
   for (ClipBinding::Part& part : p.binding->parts) {
     Transform* t = part.transform.Get();
     if (!t) continue;
     const AnimationClip::Curve& curve = *part.curve;
-    float v[4] = {0, 0, 0, 0};
-    curve.Sample(p.time, v, part.hint);
+    const AnimationClip::Curve::Sampled& sampled = curve.SampleShared(p.time, part.hint);
+    // a copy: what the writes below run (enable hooks) may sample the curve again
+    float v[4];
+    std::copy(sampled.values, sampled.values + 4, v);
     switch (curve.kind) {
       case AnimatedProperty::Position: {
         const Vec3 x(v[0], v[1], v[2]);
@@ -180,17 +220,10 @@ bool AnimationPlayer::Apply(Playback& p) {
         if (t->LocalScale() != x) t->SetLocalScale(x);
         break;
       }
-      case AnimatedProperty::Rotation: {
-        // unchanged angles and nobody else turned the part: nothing to write
-        if (part.written && v[0] == part.last[0] && v[1] == part.last[1] && v[2] == part.last[2] &&
-            t->LocalRotation() == part.lastRotation)
-          break;
-        t->SetLocalEulerAngles(Vec3(v[0], v[1], v[2]));
-        std::copy(v, v + 3, part.last);
-        part.lastRotation = t->LocalRotation();
-        part.written = true;
+      case AnimatedProperty::Rotation:
+        // written only when it differs (also when somebody else turned the part since)
+        t->SetNormalizedLocalRotation(Quat(sampled.rotation));
         break;
-      }
       case AnimatedProperty::Active: {
         const bool on = v[0] >= 0.5f;
         GameObject& go = t->GetGameObject();

@@ -49,6 +49,11 @@ class AnimationPlayer : public Behaviour {
   virtual void Advance(float dt) = 0;
   // Forgets every resolved part and looks the current clip's parts up again.
   void Rebind();
+  // Asks the memory system for what the next pose write will touch, in two stages: Prefetch(0) the
+  // player itself, Prefetch(1), a little later, the parts the last pose write touched (the next one
+  // usually touches the same). The animation system calls them some players ahead of the one it
+  // advances, so that the cold reads of a crowd's scattered parts overlap. Changes nothing.
+  void Prefetch(int stage) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -94,6 +99,14 @@ class AnimationPlayer : public Behaviour {
 
   std::vector<std::unique_ptr<EventSlot>> slots_;
   std::vector<std::unique_ptr<ClipBinding>> bindings_;
+  void RecordPrefetchLines(const ClipBinding& binding);
+
+  static constexpr int kPrefetchLines = 24;
+  // the cache lines the last pose write touched: its parts, their handles and their local poses
+  const void* prefetchLines_[kPrefetchLines] = {};
+  int prefetchCount_ = 0;
+  const ClipBinding* recorded_ = nullptr;  // the binding (and its generation) the lines belong to
+  uint32_t recordedGeneration_ = 0;
   uint64_t epoch_ = 0;
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;

@@ -6,6 +6,13 @@
 
 namespace engine {
 
+namespace {
+// How many players ahead the pass asks for a player and for the parts it will write (their
+// transforms are scattered over the heap and mostly out of the cache by the time animation runs).
+constexpr size_t kPrefetchPlayerAhead = 8;
+constexpr size_t kPrefetchPartsAhead = 4;
+}  // namespace
+
 AnimationSystem& AnimationSystem::Of(World& world) {
   if (auto* s = world.GetSystem<AnimationSystem>()) return *s;
   return world.AddSystem<AnimationSystem>();
@@ -40,6 +47,10 @@ void AnimationSystem::AfterUpdate(World& world, float dt) {
   // players enabled during the pass start with the next frame
   const size_t n = players_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchPlayerAhead < n)
+      if (const AnimationPlayer* ahead = players_[i + kPrefetchPlayerAhead]) ahead->Prefetch(0);
+    if (i + kPrefetchPartsAhead < n)
+      if (const AnimationPlayer* ahead = players_[i + kPrefetchPartsAhead]) ahead->Prefetch(1);
     AnimationPlayer* p = players_[i];
     if (!p || !p->IsAlive()) continue;
     p->Advance(p->unscaledTime ? unscaled : dt);

@@ -7,6 +7,7 @@
 namespace engine {
 
 void ClipBinding::Resolve(GameObject& root) {
+  ++generation;
   missing = false;
   parts.clear();
   parts.resize(clip->curves.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,7 @@ class GameObject;
 class Transform;
 
 // The parts of one object tree that one clip animates, looked up once: for each curve the target
-// transform (or component) and the last values written, and for each event the handler slot of the
+// transform (or component), and for each event the handler slot of the
 // player. Parts are weak handles; a curve whose part is missing is skipped.
 struct ClipBinding {
   struct Part {
@@ -23,9 +24,6 @@ struct ClipBinding {
     Ref<Component> component;           // Custom: the component that took the property
     AnimationTarget* target = nullptr;  // the same component, valid while component is alive
     int hint = 0;                       // key segment of the last sample
-    float last[4] = {0, 0, 0, 0};       // Rotation: the Euler angles last written
-    Quat lastRotation{1, 0, 0, 0};      // Rotation: the local rotation those angles gave
-    bool written = false;
   };
 
   std::shared_ptr<const AnimationClip> clip;
@@ -33,6 +31,7 @@ struct ClipBinding {
   std::vector<int> eventSlots;  // one per clip event: the player's handler slot for its name
   bool missing = false;         // some curve found no part when last resolved
   bool warned = false;          // the missing parts were logged (once per binding)
+  uint32_t generation = 0;      // grows with every Resolve
 
   // Looks every curve's part up below root. Custom properties go to the first AnimationTarget of the
   // part's object that accepts the curve's first value. Logs the parts it cannot find, the first time.

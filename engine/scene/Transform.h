@@ -33,6 +33,13 @@ class Transform final : public Component {
   void SetLocalPosition(const Vec3& p);
   const Quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quat& q);
+  // The same for a rotation that is already normalised (as SetLocalRotation makes it): no second
+  // normalisation, which could move the last bit.
+  void SetNormalizedLocalRotation(const Quat& n) {
+    if (n == localRotation_) return;
+    localRotation_ = n;
+    MarkDirty();
+  }
   Vec3 LocalEulerAngles() const { return math::QuatToEuler(localRotation_); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::EulerToQuat(degrees)); }
   const Vec3& LocalScale() const { return localScale_; }
@@ -72,6 +79,15 @@ class Transform final : public Component {
 
   // Grows whenever the world pose (own or an ancestor's) changes; never repeats an earlier value.
   uint64_t Version() const;
+
+  // The memory a local pose write reads and writes (the local pose and the stamp), for callers that
+  // ask for it ahead of a pass over many objects. Up to three addresses; returns how many.
+  int LocalPoseAddresses(const void* out[3]) const {
+    out[0] = &localPosition_;
+    out[1] = reinterpret_cast<const char*>(&localScale_ + 1) - 1;
+    out[2] = &stamp_;
+    return 3;
+  }
 
  private:
   friend class GameObject;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +347,61 @@ TEST_F(AnimatorTest, ClipPlayerPlaysItsClipOnceOrOnRequest) {
   p->Play();
   tw->Frames(1, 0.125f);
   EXPECT_NEAR(go->GetTransform().LocalScale().x, 1.25f, 1e-5);
+}
+
+// Players that play one clip at the same or at different times share samples; each must still get
+// exactly the pose the curve gives at its own time, written as a plain Euler write would write it,
+// also after somebody else turned a part the clip holds still.
+TEST_F(AnimatorTest, EveryPlayerGetsTheExactPoseOfItsOwnTime) {
+  Clip("run", R"({"length": 0.5, "loop": true, "curves": [
+      {"path": "Body/ArmL", "property": "rotation", "smooth": true,
+       "keys": [[0, 0,0,-10], [0.125, 35,0,-10], [0.25, 0,0,-10], [0.375, -35,0,-10], [0.5, 0,0,-10]]},
+      {"path": "Body", "property": "position", "smooth": true,
+       "keys": [[0, 0,0.65,0], [0.125, 0,0.6,0], [0.25, 0,0.65,0], [0.5, 0,0.65,0]]},
+      {"path": "Body", "property": "rotation", "keys": [[0, 10,0,0], [0.2, 10,6,0], [0.2, 10,-6,3], [0.5, 10,0,0]]},
+      {"path": "", "property": "rotation", "keys": [[0, -6,0,0]]}]})");
+  std::shared_ptr<const AnimationClip> clip = w().GetAssets().Get<AnimationClip>("run");
+  ASSERT_TRUE(clip);
+  // groups of players with the same time (same start, same speed) beside players of their own time,
+  // more distinct times than a curve keeps samples for
+  const float speeds[] = {1, 1, 1, 0.75f, 1.3f, 2, 0.9f, 1.1f, 1.7f, 0.6f, 1, 1.45f};
+  std::vector<ClipPlayer*> players;
+  for (size_t i = 0; i < std::size(speeds); ++i) {
+    GameObject* unit = w().CreateObject("Unit");
+    GameObject* body = w().CreateObject("Body", &unit->GetTransform());
+    w().CreateObject("ArmL", &body->GetTransform());
+    auto* p = unit->AddComponent<ClipPlayer>();
+    p->playOnStart = false;
+    p->speed = speeds[i];
+    players.push_back(p);
+  }
+  Transform& scratch = w().CreateObject("Scratch")->GetTransform();
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame < 3)  // three start frames: the later players of a group start with it
+      for (size_t i = static_cast<size_t>(frame); i < players.size(); i += 3) players[i]->Play(clip);
+    if (frame == 20) players[4]->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    tw->Frames(1, 1.0f / 60.0f);
+    for (size_t i = 0; i < players.size(); ++i) {
+      ClipPlayer* p = players[i];
+      if (!p->IsPlaying()) continue;  // its group starts later
+      for (const AnimationClip::Curve& curve : clip->curves) {
+        float v[4];
+        int hint = 0;
+        curve.Sample(p->Time(), v, hint);
+        const Transform& part = curve.path.empty() ? p->GetTransform() : *p->GetTransform().Find(curve.path);
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", player " + std::to_string(i) + ", \"" +
+                     curve.path + "\" " + curve.property);
+        if (curve.kind == AnimatedProperty::Position) {
+          EXPECT_EQ(part.LocalPosition(), Vec3(v[0], v[1], v[2]));
+        } else {
+          scratch.SetLocalRotation(Quat(1, 0, 0, 0));
+          scratch.SetLocalEulerAngles(Vec3(v[0], v[1], v[2]));
+          const Quat got = part.LocalRotation(), want = scratch.LocalRotation();
+          EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
