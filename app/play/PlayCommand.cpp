@@ -339,6 +339,9 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
   auto next = last + frameTime;
   int exitCode = 0;
   bool replayEnded = false;
+  // seconds of play for --after: a frame counts at most as long as the game lets it advance, so a machine
+  // that is slow to draw the first frames still shows what a player sees after that much play
+  double playedSeconds = 0;
   for (;;) {
     std::this_thread::sleep_until(next);
     const auto now = Clock::now();
@@ -365,6 +368,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (record) recorder.BeforeStep(stepSeconds, world.Input());
     world.Step(stepSeconds);
+    playedSeconds += std::min(stepSeconds, world.GetTime().maximumDeltaTime);
     if (record) recorder.AfterStep(world);
     if (playback && !replayEnded) playback->AfterStep(world);
     if (ev.screenshot) {
@@ -374,7 +378,7 @@ int RunPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
       else
         engine::Log::Error("screenshot: " + error);
     }
-    if (screenshot && world.GetTime().unscaledTime >= afterSeconds) {
+    if (screenshot && playedSeconds >= afterSeconds) {
       if (host->SaveScreenshot(*screenshot, &error)) {
         out << *screenshot << "\n";
       } else {
