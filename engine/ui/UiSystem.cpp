@@ -80,6 +80,7 @@ void UiSystem::Layout() {
   auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
   if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
     std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
+  frameEnded_ = false;
   const bool canvasesChanged = CanvasInputsChanged();
   if (laidOut_ && !canvasesChanged && world_.UiChanges() == laidOutAt_) return;
   lastCanvasInputs_.swap(canvasInputs_);
@@ -187,7 +188,7 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
 }
 
 Graphic* UiSystem::Raycast(Vec2 screen) {
-  if (!laidOut_) Layout();
+  if (!laidOut_ || frameEnded_) Layout();
   for (size_t i = elements_.size(); i-- > 0;) {
     const UiElement& e = elements_[i];
     if (!e.raycast || !e.rect.Contains(e.fromScreen.Point(screen))) continue;
@@ -199,7 +200,7 @@ Graphic* UiSystem::Raycast(Vec2 screen) {
 
 void UiSystem::RaycastAll(Vec2 screen, std::vector<Graphic*>& out) {
   out.clear();
-  if (!laidOut_) Layout();
+  if (!laidOut_ || frameEnded_) Layout();
   for (size_t i = elements_.size(); i-- > 0;) {
     const UiElement& e = elements_[i];
     if (!e.raycast || !e.rect.Contains(e.fromScreen.Point(screen))) continue;
@@ -252,6 +253,10 @@ void UiSystem::CollectDraws(std::vector<UiDraw>& out) {
     }
     out.push_back(d);
   }
+}
+
+void UiSystem::EndFrame(World&) {
+  frameEnded_ = true;
 }
 
 void UiSystem::OnActiveChanged(GameObject& go) {

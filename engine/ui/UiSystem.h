@@ -69,7 +69,7 @@ class UiSystem final : public WorldSystem {
   // disabled or an object destroyed).
   const std::vector<UiElement>& Elements() const { return elements_; }
   // The topmost pointer target at a screen point, by this frame's layout (laid out now when there is
-  // none); null when there is none.
+  // none this frame); null when there is none.
   Graphic* Raycast(Vec2 screen);
   // Every pointer target at a screen point, topmost first.
   void RaycastAll(Vec2 screen, std::vector<Graphic*>& out);
@@ -83,6 +83,7 @@ class UiSystem final : public WorldSystem {
   // Installs a measurer (the window's real font); null restores the built-in metrics.
   void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
 
+  void EndFrame(World&) override;
   void OnActiveChanged(GameObject& go) override;
   void OnObjectDestroyed(GameObject&) override;
 
@@ -119,7 +120,8 @@ class UiSystem final : public WorldSystem {
   std::vector<CanvasInput> canvasInputs_, lastCanvasInputs_;
   std::shared_ptr<const TextMeasurer> measurer_;
   bool laidOut_ = false;
-  uint64_t laidOutAt_ = 0;  // World::UiChanges() at the end of the last layout
+  uint64_t laidOutAt_ = 0;   // World::UiChanges() at the end of the last layout
+  bool frameEnded_ = false;  // a frame ended since the last Layout(): a raycast asks for one first
 };
 
 }  // namespace engine
