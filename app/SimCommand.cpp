@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "app/Bot.h"
 #include "app/Cli.h"
@@ -93,6 +94,16 @@ int EndProcess(bool wholeProcess, int code, std::ostream& out, std::ostream& err
   err.flush();
   std::fflush(nullptr);
   std::_Exit(code == 0 && !out ? 1 : code);
+}
+
+// Closing a database checkpoints it with its syncs: the event outbox closes on a thread of its own while
+// the stored settings close here, so the two wait for the disk together. The profile stays locked until
+// both are closed.
+void CloseTogether(std::unique_ptr<engine::Services>& services, engine::OwnedProfile& profile) {
+  if (!services || !profile.settings) return;
+  std::thread outbox([&services] { services.reset(); });
+  profile.settings.reset();
+  outbox.join();
 }
 
 std::string BotList() {
@@ -194,6 +205,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   }
   if (!settings->Commit()) return fail(1, "the stored settings could not be written (see the log above)");
   result.timing.end = StartupClock::Now();
+  CloseTogether(services, profile);
   return result;
 }
 
@@ -344,6 +356,7 @@ std::optional<CampaignResult> RunCampaign(const SimOptions& options, int levels,
     campaign.levelsWon = TempSaveLoad::LastComplitedLevel();
   }
   if (!settings->Commit()) return fail(1, "the stored settings could not be written (see the log above)");
+  CloseTogether(services, profile);
   return campaign;
 }
 

@@ -38,6 +38,16 @@ std::string CheckAssetFile(const std::filesystem::path& file) {
   return json_file::CheckPath(file);
 }
 
+std::string Assets::CheckOnUseFile(std::string_view folder, std::string_view name) {
+  std::string key;
+  key.reserve(folder.size() + 1 + name.size());
+  key.append(folder).append(1, '/').append(name);
+  if (readable_.count(key)) return {};
+  std::string why = CheckAssetFile(PathOf(folder, name));
+  if (why.empty()) readable_.insert(std::move(key));
+  return why;
+}
+
 void LogLateAssetErrors(const std::vector<DataError>& errors) {
   for (const DataError& e : errors) Log::Error(e.ToString());
 }

@@ -58,6 +58,11 @@ class Assets {
   bool LoadOnUse() const { return loadOnUse_; }
   void SetLoadOnUse(bool on) { loadOnUse_ = on; }
 
+  // What keeps the file of an asset read on use from being read ("" when nothing does; see
+  // CheckAssetFile). A file found readable is remembered, so a name used by many fields is looked up on
+  // the disk once.
+  std::string CheckOnUseFile(std::string_view folder, std::string_view name);
+
   // Registers an asset made in code (tests, generated assets) under a name.
   template <class A>
   void Put(std::string name, std::shared_ptr<const A> asset) {
@@ -82,6 +87,7 @@ class Assets {
     cache_.clear();
     failed_.clear();
     json_.clear();
+    readable_.clear();
   }
 
  private:
@@ -89,6 +95,7 @@ class Assets {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
   std::map<std::string, std::shared_ptr<const Json>> json_;
   std::set<std::pair<std::type_index, std::string>> failed_;
+  std::set<std::string> readable_;  // "folder/name" of files CheckOnUseFile found readable
   bool loadOnUse_ = true;
 };
 
@@ -176,7 +183,7 @@ struct Codec<AssetRef<A>> {
       if (assets.LoadOnUse() && !assets.template HasFailed<A>(v.name)) {
         v.asset = assets.template Loaded<A>(v.name);
         if (v.asset) return;
-        const std::string why = CheckAssetFile(assets.PathOf(A::kFolder, v.name));
+        const std::string why = assets.CheckOnUseFile(A::kFolder, v.name);
         if (why.empty()) {
           v.source = &assets;
           return;

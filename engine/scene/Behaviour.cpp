@@ -16,6 +16,7 @@ void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   GameObject& go = GetGameObject();
+  if (go.GetTransform().LaidOut()) GetWorld().NoteUiChange();
   if (!awokenFlag() || destroyedFlag() || !go.ActiveInHierarchy()) return;
   if (enabled && !enabledCalled_)
     GetWorld().OnEnableBehaviour(*this);

@@ -1,12 +1,17 @@
 #include "engine/scene/Component.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
 Transform& Component::GetTransform() const {
   return gameObject_->GetTransform();
 }
+void Component::NoteUiChange() const {
+  if (gameObject_) gameObject_->GetWorld().NoteUiChange();
+}
+
 World& Component::GetWorld() const {
   return gameObject_->GetWorld();
 }

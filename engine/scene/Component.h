@@ -55,6 +55,8 @@ class Component : public Object {
   bool destroyedFlag() const { return destroyed_; }
   void AddUiRole(UiRole role) { uiRoles_ = static_cast<uint8_t>(uiRoles_ | role); }
   void MarkBehaviour() { behaviour_ = true; }
+  // For interface components: a value the layout reads changed (see World::UiChanges).
+  void NoteUiChange() const;
 
  private:
   friend class GameObject;

@@ -34,6 +34,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type
   raw->gameObject_ = this;
   raw->type_ = type ? type : TypeRegistry::Get().Find(std::type_index(typeid(*raw)));
   components_.push_back(std::move(c));
+  if (transform_ && transform_->LaidOut()) world_->NoteUiChange();
   world_->RegisterComponent(*raw);
   if (runHooks && !staged_ && activeInHierarchy_) {
     raw->awoken_ = true;

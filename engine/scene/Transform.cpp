@@ -15,8 +15,8 @@ uint64_t Transform::Version() const {
   return v;
 }
 
-void Transform::MarkDirty() {
-  stamp_ = NextStamp();
+void Transform::NoteUiChange() const {
+  GetWorld().NoteUiChange();
 }
 
 uint64_t Transform::Recompute() const {
@@ -147,6 +147,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vec3 worldScale = LossyScale();
 
   World& world = go.GetWorld();
+  if (InLaidOutTree() || (parent && parent->laidOut_)) world.NoteUiChange();
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
@@ -188,6 +189,7 @@ int Transform::SiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
+  if (parent_->laidOut_) NoteUiChange();
   auto& list = parent_->children_;
   list.erase(std::find(list.begin(), list.end(), this));
   index = std::clamp(index, 0, static_cast<int>(list.size()));

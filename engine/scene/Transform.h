@@ -77,6 +77,13 @@ class Transform final : public Component {
   // Finds a descendant by a slash-separated path of names ("Body/Weapon").
   Transform* Find(std::string_view path) const;
 
+  // Set by the interface's layout on every object it visits: from then on a change to the object's
+  // pose, parent or children, or to a child's, counts as a change of the interface (World::UiChanges).
+  void MarkLaidOut() { laidOut_ = true; }
+  bool LaidOut() const { return laidOut_; }
+  // This object or its parent was visited by a layout.
+  bool InLaidOutTree() const { return laidOut_ || (parent_ && parent_->laidOut_); }
+
   // Grows whenever the world pose (own or an ancestor's) changes; never repeats an earlier value.
   uint64_t Version() const;
 
@@ -92,7 +99,11 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class World;
-  void MarkDirty();
+  void MarkDirty() {
+    stamp_ = NextStamp();
+    if (laidOut_) NoteUiChange();
+  }
+  void NoteUiChange() const;
   // Brings the world pose up to date with the chain of ancestors; returns Version().
   uint64_t Recompute() const;
   static uint64_t NextStamp() { return nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -102,6 +113,7 @@ class Transform final : public Component {
   Vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  bool laidOut_ = false;
 
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};

@@ -187,6 +187,12 @@ class World {
   void UpdateActive(GameObject& go, bool parentActive);
   void MoveToScene(GameObject& root, Scene* scene);
 
+  // Grows with every change to what the interface lays out: a write to an object the last layout
+  // visited (its pose, parent, children, components, their enabled state) or to an interface
+  // component's own layout values. UiSystem lays out again only when it moved.
+  uint64_t UiChanges() const { return uiChanges_; }
+  void NoteUiChange() { ++uiChanges_; }
+
  private:
   friend class GameObject;
   friend class SceneManager;
@@ -256,6 +262,7 @@ class World {
   bool inFrame_ = false;
   bool behavioursDirty_ = false;
   bool shuttingDown_ = false;
+  uint64_t uiChanges_ = 0;
   World* previousCurrent_ = nullptr;
 };
 

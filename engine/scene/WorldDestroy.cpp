@@ -41,6 +41,7 @@ void World::DestroyComponentNow(Component& c) {
   if (dynamic_cast<Transform*>(&c)) return;
   GameObject& go = c.GetGameObject();
   c.destroyed_ = true;
+  if (go.GetTransform().LaidOut()) NoteUiChange();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     if (b->enabledCalled_) {
       b->enabledCalled_ = false;

@@ -16,13 +16,25 @@ class CanvasGroup final : public Behaviour, public AnimationTarget {
  public:
   CanvasGroup() { AddUiRole(kUiCanvasGroup); }
   float Alpha() const { return alpha_; }
-  void SetAlpha(float a) { alpha_ = math::Clamp01(a); }
+  void SetAlpha(float a) {
+    alpha_ = math::Clamp01(a);
+    NoteUiChange();
+  }
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool v) { interactable_ = v; }
+  void SetInteractable(bool v) {
+    interactable_ = v;
+    NoteUiChange();
+  }
   bool BlocksRaycasts() const { return blocksRaycasts_; }
-  void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  void SetBlocksRaycasts(bool v) {
+    blocksRaycasts_ = v;
+    NoteUiChange();
+  }
   bool IgnoreParentGroups() const { return ignoreParentGroups_; }
-  void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+  void SetIgnoreParentGroups(bool v) {
+    ignoreParentGroups_ = v;
+    NoteUiChange();
+  }
 
   // What the groups on go and above it allow.
   static bool AllowsInteraction(const GameObject& go);

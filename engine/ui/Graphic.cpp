@@ -19,11 +19,11 @@ void Graphic::OnDisable() {
 
 bool Graphic::ApplyAnimated(std::string_view property, const float* values, int count) {
   if (property == "opacity" && count == 1) {
-    color_.a = values[0];
+    SetAlpha(values[0]);
     return true;
   }
   if (property == "color" && count == 4) {
-    color_ = {values[0], values[1], values[2], values[3]};
+    SetColor({values[0], values[1], values[2], values[3]});
     return true;
   }
   return false;

@@ -20,17 +20,29 @@ class Graphic : public Behaviour, public AnimationTarget {
   virtual Kind GraphicKind() const = 0;
 
   const Color& GetColor() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
+  void SetColor(const Color& c) {
+    color_ = c;
+    NoteUiChange();
+  }
   float Alpha() const { return color_.a; }
-  void SetAlpha(float a) { color_.a = a; }
+  void SetAlpha(float a) {
+    color_.a = a;
+    NoteUiChange();
+  }
   bool RaycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+  void SetRaycastTarget(bool v) {
+    raycastTarget_ = v;
+    NoteUiChange();
+  }
 
   RectTransform* GetRectTransform() const;
 
   // Colour multiplied in by a control's state (white when none).
   const Color& StateTint() const { return stateTint_; }
-  void SetStateTint(const Color& c) { stateTint_ = c; }
+  void SetStateTint(const Color& c) {
+    stateTint_ = c;
+    NoteUiChange();
+  }
 
   // Animation clips may drive "opacity" (1 value: alpha) and "color" (4 values).
   bool ApplyAnimated(std::string_view property, const float* values, int count) override;

@@ -206,6 +206,7 @@ void RectTransform::SetCanvasRect(Vec2 size) {
 }
 
 void RectTransform::Changed() {
+  NoteUiChange();
   const GameObject& go = GetGameObject();
   const Transform* parentT = go.GetTransform().Parent();
   if (IsRootCanvasObject(go, parentT ? &parentT->GetGameObject() : nullptr)) return;  // the canvas owns it

@@ -51,17 +51,34 @@ class Selectable : public Behaviour, public PointerDownHandler, public PointerUp
   void SetTargetGraphic(Graphic* g);
 
   const Color& NormalColor() const { return normalColor_; }
-  void SetNormalColor(const Color& c) { normalColor_ = c; }
+  // (the state's pictures reach the target graphic with the next layout)
+  void SetNormalColor(const Color& c) {
+    normalColor_ = c;
+    NoteUiChange();
+  }
   const Color& PressedColor() const { return pressedColor_; }
-  void SetPressedColor(const Color& c) { pressedColor_ = c; }
+  void SetPressedColor(const Color& c) {
+    pressedColor_ = c;
+    NoteUiChange();
+  }
   const Color& DisabledColor() const { return disabledColor_; }
-  void SetDisabledColor(const Color& c) { disabledColor_ = c; }
+  void SetDisabledColor(const Color& c) {
+    disabledColor_ = c;
+    NoteUiChange();
+  }
   const std::string& PressedSprite() const { return pressedSprite_; }
-  void SetPressedSprite(std::string s) { pressedSprite_ = std::move(s); }
+  void SetPressedSprite(std::string s) {
+    pressedSprite_ = std::move(s);
+    NoteUiChange();
+  }
   const std::string& DisabledSprite() const { return disabledSprite_; }
-  void SetDisabledSprite(std::string s) { disabledSprite_ = std::move(s); }
+  void SetDisabledSprite(std::string s) {
+    disabledSprite_ = std::move(s);
+    NoteUiChange();
+  }
 
-  // Puts the current state's picture on the target graphic (the interface layout does this each frame).
+  // Puts the current state's picture on the target graphic (the interface layout does this whenever it
+  // lays out again).
   void RefreshState();
   // The same, for a caller that knows whether the canvas groups above allow interaction (the layout,
   // which passes that down the tree instead of asking it of every control).

@@ -16,10 +16,10 @@ namespace engine {
 
 UiSystem& UiSystem::Of(World& world) {
   if (auto* s = world.GetSystem<UiSystem>()) return *s;
-  return world.AddSystem<UiSystem>();
+  return world.AddSystem<UiSystem>(world);
 }
 
-UiSystem::UiSystem() : measurer_(std::make_shared<BuiltinTextMeasurer>()) {}
+UiSystem::UiSystem(World& world) : world_(world), measurer_(std::make_shared<BuiltinTextMeasurer>()) {}
 
 UiSystem::~UiSystem() = default;
 
@@ -54,18 +54,43 @@ void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
   measurer_ = measurer ? std::move(measurer) : std::make_shared<BuiltinTextMeasurer>();
 }
 
+bool UiSystem::CanvasInputsChanged() {
+  canvasInputs_.clear();
+  for (const Canvas* canvas : sorted_) {
+    CanvasInput in;
+    in.canvas = canvas;
+    in.sortOrder = canvas->SortOrder();
+    in.overrideSorting = canvas->OverrideSorting();
+    in.enabled = canvas->IsAlive() && canvas->Enabled();
+    in.laidOut = canvas->IsActiveAndEnabled() && canvas->IsRootCanvas();
+    if (in.laidOut) {
+      in.scale = canvas->ScaleFactor();
+      in.size = canvas->Size();
+      if (const Transform* parent = canvas->GetTransform().Parent())
+        in.interactable = CanvasGroup::AllowsInteraction(parent->GetGameObject());
+    }
+    canvasInputs_.push_back(in);
+  }
+  return canvasInputs_ != lastCanvasInputs_;
+}
+
 void UiSystem::Layout() {
-  elements_.clear();
   sorted_.assign(canvases_.begin(), canvases_.end());
   // stable sorts take a buffer each time: only when the order is not already right
   auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
   if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
     std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
-  for (Canvas* canvas : sorted_) {
-    if (!canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+  frameEnded_ = false;
+  const bool canvasesChanged = CanvasInputsChanged();
+  if (laidOut_ && !canvasesChanged && world_.UiChanges() == laidOutAt_) return;
+  lastCanvasInputs_.swap(canvasInputs_);
+  elements_.clear();
+  for (const CanvasInput& in : lastCanvasInputs_) {
+    if (!in.laidOut) continue;
+    Canvas* canvas = const_cast<Canvas*>(in.canvas);
     GameObject& go = canvas->GetGameObject();
-    const float scale = canvas->ScaleFactor();
-    const Vec2 size = canvas->Size();
+    const float scale = in.scale;
+    const Vec2 size = in.size;
     if (RectTransform* rt = canvas->GetRectTransform()) rt->SetCanvasRect(size);
     // the canvas sits at the screen's lower-left corner and scales canvas units to pixels
     Transform& t = go.GetTransform();
@@ -73,8 +98,7 @@ void UiSystem::Layout() {
     if (t.LocalRotation() != Quat(1, 0, 0, 0)) t.SetLocalRotation(Quat(1, 0, 0, 0));
     if (t.LocalScale() != Vec3(scale)) t.SetLocalScale(Vec3(scale));
     GroupState state;
-    if (const Transform* parent = t.Parent())
-      state.interactable = CanvasGroup::AllowsInteraction(parent->GetGameObject());
+    state.interactable = in.interactable;
     Visit(go, Affine2::Scale(scale), {0.0f, 0.0f, size.x, size.y}, state, canvas->SortOrder());
   }
   // nested canvases that override the order move their elements among the root canvases'
@@ -90,10 +114,12 @@ void UiSystem::Layout() {
     elements_.swap(sortScratch_);
   }
   laidOut_ = true;
+  laidOutAt_ = world_.UiChanges();  // the layout's own writes (positions, state tints) are no change
 }
 
 void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state,
                      int sortOrder) {
+  go.GetTransform().MarkLaidOut();
   const auto& components = go.Components();
   // canvas groups of this object: alpha and raycasts pass on as they are met; interaction as
   // CanvasGroup::AllowsInteraction answers it (every group of an object, then its parents' unless one
@@ -162,7 +188,7 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
 }
 
 Graphic* UiSystem::Raycast(Vec2 screen) {
-  if (!laidOut_) Layout();
+  if (!laidOut_ || frameEnded_) Layout();
   for (size_t i = elements_.size(); i-- > 0;) {
     const UiElement& e = elements_[i];
     if (!e.raycast || !e.rect.Contains(e.fromScreen.Point(screen))) continue;
@@ -174,7 +200,7 @@ Graphic* UiSystem::Raycast(Vec2 screen) {
 
 void UiSystem::RaycastAll(Vec2 screen, std::vector<Graphic*>& out) {
   out.clear();
-  if (!laidOut_) Layout();
+  if (!laidOut_ || frameEnded_) Layout();
   for (size_t i = elements_.size(); i-- > 0;) {
     const UiElement& e = elements_[i];
     if (!e.raycast || !e.rect.Contains(e.fromScreen.Point(screen))) continue;
@@ -230,11 +256,15 @@ void UiSystem::CollectDraws(std::vector<UiDraw>& out) {
 }
 
 void UiSystem::EndFrame(World&) {
-  Invalidate();
+  frameEnded_ = true;
 }
 
-void UiSystem::OnObjectDestroyed(GameObject&) {
-  Invalidate();
+void UiSystem::OnActiveChanged(GameObject& go) {
+  if (go.GetTransform().InLaidOutTree()) Invalidate();
+}
+
+void UiSystem::OnObjectDestroyed(GameObject& go) {
+  if (go.GetTransform().InLaidOutTree()) Invalidate();
 }
 
 }  // namespace engine

@@ -41,7 +41,7 @@ class UiSystem final : public WorldSystem {
  public:
   static constexpr SystemOrder kOrder = SystemOrder::Ui;
   static UiSystem& Of(World& world);
-  UiSystem();
+  explicit UiSystem(World& world);
   ~UiSystem() override;
 
   void AddCanvas(Canvas& canvas);
@@ -59,13 +59,17 @@ class UiSystem final : public WorldSystem {
 
   // Lays out every enabled root canvas: writes the elements' Transform positions, refreshes the controls'
   // state pictures and rebuilds the element list. The event system calls it at the start of each frame;
-  // the renderer again before it draws.
+  // the renderer again before it draws. It lays out again only when something it reads changed since
+  // the last layout: the world's interface changes (World::UiChanges: a write to an object the layout
+  // visited or to an interface component's values), a canvas's order, scale, size or place (the
+  // screen's size), or a destroyed object or disabled graphic (Invalidate); otherwise the last layout
+  // stands as it is.
   void Layout();
-  // The elements of the last layout; the list is valid until the end of the frame (or until a graphic
-  // is disabled or an object destroyed).
+  // The elements of the last layout; the list is valid until the next layout (or until a graphic is
+  // disabled or an object destroyed).
   const std::vector<UiElement>& Elements() const { return elements_; }
   // The topmost pointer target at a screen point, by this frame's layout (laid out now when there is
-  // none); null when there is none.
+  // none this frame); null when there is none.
   Graphic* Raycast(Vec2 screen);
   // Every pointer target at a screen point, topmost first.
   void RaycastAll(Vec2 screen, std::vector<Graphic*>& out);
@@ -80,6 +84,7 @@ class UiSystem final : public WorldSystem {
   void SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
 
   void EndFrame(World&) override;
+  void OnActiveChanged(GameObject& go) override;
   void OnObjectDestroyed(GameObject&) override;
 
  private:
@@ -89,7 +94,22 @@ class UiSystem final : public WorldSystem {
     bool interactable = true;  // as CanvasGroup::AllowsInteraction answers for the object
   };
   void Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state, int sortOrder);
+  // What the layout takes from a canvas itself (compared with the last layout's).
+  struct CanvasInput {
+    const Canvas* canvas = nullptr;
+    bool laidOut = false;  // active, enabled and a root canvas
+    int sortOrder = 0;
+    bool overrideSorting = false;
+    bool enabled = false;
+    float scale = 0;
+    Vec2 size{0.0f};
+    bool interactable = true;
+    bool operator==(const CanvasInput&) const = default;
+  };
+  // Fills canvasInputs_ for the canvases in sorted_; true when they differ from the last layout's.
+  bool CanvasInputsChanged();
 
+  World& world_;
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Button*> buttons_;
@@ -97,8 +117,11 @@ class UiSystem final : public WorldSystem {
   // buffers of the layout's stable sort, kept so that a frame's layout allocates nothing
   std::vector<std::pair<int, uint32_t>> sortKeys_;
   std::vector<UiElement> sortScratch_;
+  std::vector<CanvasInput> canvasInputs_, lastCanvasInputs_;
   std::shared_ptr<const TextMeasurer> measurer_;
   bool laidOut_ = false;
+  uint64_t laidOutAt_ = 0;   // World::UiChanges() at the end of the last layout
+  bool frameEnded_ = false;  // a frame ended since the last Layout(): a raycast asks for one first
 };
 
 }  // namespace engine

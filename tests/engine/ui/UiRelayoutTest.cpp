@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -41,6 +42,22 @@ struct Panel {
     tw.Frames(1);
     return EventSystem::Of(tw.world()).HoveredObject();
   }
+  // Puts the button two levels deeper, under a holder filling the panel.
+  RectTransform* NestButton() {
+    RectTransform* holder = MakeRect(&panel->GetGameObject(), "Holder", {0, 0}, {400, 400});
+    button->GetTransform().SetParent(&holder->GetTransform(), false);
+    return holder;
+  }
+  // Whether the button's image is drawn (not fully transparent).
+  bool ButtonDrawn() {
+    std::vector<UiDraw> draws;
+    UiSystem::Of(tw.world()).CollectDraws(draws);
+    const Vec2 centre{360, 640};
+    for (const UiDraw& d : draws)
+      if (d.kind == UiDraw::Kind::Quad && glm::length(d.corners[0] - (centre - Vec2(50, 50))) < 1e-2f)
+        return true;
+    return false;
+  }
   // The size the label is drawn at (0 when it is not drawn).
   float LabelDrawSize() {
     std::vector<UiDraw> draws;
@@ -67,6 +84,13 @@ TEST(UiRelayoutTest, ChangesReachTheNextLayout) {
   };
   auto buttonAt = [](Vec2 p) {
     return [p](Panel& s) { return s.HoveredAt(p) == &s.button->GetGameObject(); };
+  };
+  auto notAt = [](Vec2 p) { return [p](Panel& s) { return s.HoveredAt(p) != &s.button->GetGameObject(); }; };
+  auto named = [](Vec2 p, const char* name) {
+    return [p, name](Panel& s) {
+      GameObject* hovered = s.HoveredAt(p);
+      return hovered && hovered->Name() == name;
+    };
   };
   const Case cases[] = {
       {"the panel moved", nullptr,
@@ -99,6 +123,57 @@ TEST(UiRelayoutTest, ChangesReachTheNextLayout) {
          s.tw->Input().screenSize = {1440, 2560};
        },
        buttonAt(Vec2(720, 1280) + Vec2(90, 90))},
+      {"a holder between the panel and the button moved", [](Panel& s) { s.NestButton(); },
+       [](Panel& s) {
+         s.button->GetTransform()
+             .Parent()
+             ->GetGameObject()
+             .GetComponent<RectTransform>()
+             ->SetAnchoredPosition({200, 0});
+       },
+       buttonAt(right)},
+      {"the nested button turned by 45 degrees (its corner reaches out)", [](Panel& s) { s.NestButton(); },
+       [](Panel& s) {
+         s.button->GetTransform().SetLocalEulerAngles({0, 0, 45});
+       },
+       buttonAt(centre + Vec2(62, 0))},
+      {"the parent was deactivated", nullptr, [](Panel& s) { s.panel->GetGameObject().SetActive(false); },
+       notAt(centre)},
+      {"the nested button was deactivated", [](Panel& s) { s.NestButton(); },
+       [](Panel& s) { s.button->GetGameObject().SetActive(false); }, notAt(centre)},
+      {"the image stopped taking the pointer", nullptr,
+       [](Panel& s) { s.button->GetComponent<Image>()->SetRaycastTarget(false); }, notAt(centre)},
+      {"a canvas group above stopped blocking raycasts", nullptr,
+       [](Panel& s) { s.panel->GetGameObject().AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
+       notAt(centre)},
+      {"a canvas group above faded out",
+       [](Panel& s) { s.panel->GetGameObject().AddComponent<CanvasGroup>(); },
+       [](Panel& s) { s.panel->GetGameObject().GetComponent<CanvasGroup>()->SetAlpha(0.0f); },
+       [](Panel& s) { return !s.ButtonDrawn(); }},
+      {"a canvas group above stopped interaction (the button shows its disabled tint)",
+       [](Panel& s) { s.panel->GetGameObject().AddComponent<CanvasGroup>(); },
+       [](Panel& s) { s.panel->GetGameObject().GetComponent<CanvasGroup>()->SetInteractable(false); },
+       [](Panel& s) {
+         s.tw.Frames(1);
+         return s.button->GetComponent<Image>()->StateTint() == s.button->DisabledColor();
+       }},
+      {"a button made under the panel after the first layout", nullptr,
+       [](Panel& s) {
+         MakeButton(&s.panel->GetGameObject(), "Late", {200, 0}, {100, 100}, nullptr);
+       },
+       named(right, "Late")},
+      {"a cover over the button went behind it",
+       [](Panel& s) {
+         MakeImage(&s.panel->GetGameObject(), "Cover", {0, 0}, {100, 100});
+       },
+       [](Panel& s) { s.panel->GetTransform().GetChild(2)->SetSiblingIndex(0); }, buttonAt(centre)},
+      {"the canvas switched to a constant scale of 2", nullptr,
+       [](Panel& s) {
+         auto* canvas = s.canvas->GetComponent<Canvas>();
+         canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+         canvas->SetConstantScaleFactor(2.0f);
+       },
+       buttonAt(centre + Vec2(90, 90))},
       {"a longer text with best fit", nullptr,
        [](Panel& s) { s.label->SetText("a label far wider than 120"); },
        [](Panel& s) {
