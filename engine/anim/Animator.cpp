@@ -153,6 +153,15 @@ void Animator::SetFloat(std::string_view name, float value) {
   if (i >= 0) floats_[static_cast<size_t>(i)] = value;
 }
 
+void Animator::SetFloat(FloatKey& key, float value) {
+  if (!EnsureStarted()) return;
+  if (key.controller_.owner_before(active_) || active_.owner_before(key.controller_)) {
+    key.index_ = active_->FindFloat(key.name_);
+    key.controller_ = active_;
+  }
+  if (key.index_ >= 0) floats_[static_cast<size_t>(key.index_)] = value;
+}
+
 float Animator::GetFloat(std::string_view name) const {
   if (!active_) return 0;
   const int i = active_->FindFloat(name);

@@ -37,6 +37,23 @@ using CrowdRules::CountAlive;
 using CrowdRules::RemoveFirst;
 constexpr auto Alive = CrowdRules::IsAlive;
 
+// The units of the crowd, their bodies and Bullet's bodies are scattered over the heap: a pass over
+// the crowd asks for each stage of the chain some units ahead (the unit, its Rigidbody, the body's
+// record, Bullet's body), each stage once the one before it has had time to arrive.
+constexpr size_t kPrefetchUnitAhead = 16;
+constexpr size_t kPrefetchStages = 4;
+
+void PrefetchCrowdStage(const std::vector<engine::Ref<CharacterBase>>& list, size_t i, size_t stage) {
+  const CharacterBase* unit = list[i].Get();
+  if (!unit) return;
+  if (stage == 0) {
+    __builtin_prefetch(&unit->rb);
+    __builtin_prefetch(&unit->isFalling);  // the state, a little further on
+    return;
+  }
+  if (const engine::Rigidbody* body = unit->rb.Get()) body->Prefetch(static_cast<int>(stage - 1));
+}
+
 GridCell* CellAt(GridManager* grid, int i) {
   if (!grid || i < 0 || i >= static_cast<int>(grid->GridCells.size())) return nullptr;
   return grid->GridCells[static_cast<size_t>(i)].Get();
@@ -236,6 +253,11 @@ void CharacterManager::RunStep(float dt) {
   }
 
   for (size_t i = playersInGame.size(); i-- > 0;) {
+    // walked from the back: the units ahead are those before i
+    for (size_t stage = 0; stage < kPrefetchStages; ++stage) {
+      const size_t ahead = kPrefetchUnitAhead * (kPrefetchStages - stage) / kPrefetchStages;
+      if (i >= ahead) PrefetchCrowdStage(playersInGame, i - ahead, stage);
+    }
     CharacterBase* unit = playersInGame[i].Get();
     if (!Alive(unit)) {
       playersInGame.erase(playersInGame.begin() + static_cast<std::ptrdiff_t>(i));
