@@ -39,6 +39,18 @@ void PrefetchBody(const BodyRec& b) {
   }
   if (!b.colliders.empty()) __builtin_prefetch(b.colliders.data());
 }
+
+// The same for the sync before a step: the transform's stamp, the collider list and the velocity
+// the step starts from.
+void PrefetchSync(const BodyRec& b) {
+  if (b.transform) {
+    const void* pose[3];
+    const int count = b.transform->LocalPoseAddresses(pose);
+    __builtin_prefetch(pose[count - 1]);
+  }
+  if (!b.colliders.empty()) __builtin_prefetch(b.colliders.data());
+  if (const btRigidBody* body = b.body.get()) __builtin_prefetch(&body->getLinearVelocity());
+}
 }  // namespace
 
 // ---- sync ---------------------------------------------------------------------------------------
@@ -46,7 +58,12 @@ void PrefetchBody(const BodyRec& b) {
 void PhysicsWorld::Sync(bool forQuery) {
   for (int pass = 0; pass < 4; ++pass) {
     if (structureDirty_) RebuildDirty();
-    for (auto& b : bodies_) SyncBody(*b, forQuery);
+    const size_t n = bodies_.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kPrefetchRecordAhead < n) __builtin_prefetch(bodies_[i + kPrefetchRecordAhead].get());
+      if (i + kPrefetchBodyAhead < n) PrefetchSync(*bodies_[i + kPrefetchBodyAhead]);
+      SyncBody(*bodies_[i], forQuery);
+    }
     for (auto& c : colliders_)
       if (!c->owner) SyncStatic(*c, forQuery);
     if (!reparented_.empty() || !reparentedBodies_.empty()) ProcessReparented();
