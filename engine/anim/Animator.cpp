@@ -47,6 +47,7 @@ void Animator::Adopt(std::shared_ptr<const AnimatorController> next) {
   active_ = std::move(next);
   floats_ = std::move(floats);
   triggers_ = std::move(triggers);
+  SetStatePrefetch(floats_.empty() ? nullptr : floats_.data());
   setTriggers_ = static_cast<int>(std::count(triggers_.begin(), triggers_.end(), 1));
   state_ = -1;
   if (!active_) {
