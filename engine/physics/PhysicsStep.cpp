@@ -21,6 +21,7 @@ namespace {
 // How many bodies ahead a pass over all bodies asks for a record, and for what the record points at.
 constexpr size_t kPrefetchRecordAhead = 8;
 constexpr size_t kPrefetchBodyAhead = 4;
+constexpr size_t kPrefetchColliderAhead = 2;
 
 // Asks for the lines a pose write-back reads and writes: Bullet's pose and activation state of the
 // body, the transform's local pose and stamp, the record's collider list.
@@ -202,6 +203,7 @@ void PhysicsWorld::ProcessReparented() {
 }
 
 void PhysicsWorld::PlaceTriggers(BodyRec& b, bool forQuery) {
+  if (b.colliders.size() == b.solids.size()) return;  // no trigger on the body
   bool any = false;
   btTransform objPose;
   for (ColliderRec* c : b.colliders) {
@@ -268,6 +270,9 @@ void PhysicsWorld::WriteBack() {
   for (size_t i = 0; i < n; ++i) {
     if (i + kPrefetchRecordAhead < n) __builtin_prefetch(bodies_[i + kPrefetchRecordAhead].get());
     if (i + kPrefetchBodyAhead < n) PrefetchBody(*bodies_[i + kPrefetchBodyAhead]);
+    if (i + kPrefetchColliderAhead < n)
+      for (const ColliderRec* c : bodies_[i + kPrefetchColliderAhead]->colliders)
+        __builtin_prefetch(&c->transform);
     BodyRec& b = *bodies_[i];
     if (b.depth == 0) write(b, true);
   }
