@@ -93,6 +93,9 @@ void AnimationPlayer::Prefetch(int stage) const {
     for (size_t at = 0; at < sizeof(AnimationPlayer) + 128; at += 64) __builtin_prefetch(self + at);
     return;
   }
+  // the handle block every Advance retains, and the subclass's state
+  __builtin_prefetch(LivenessToken(), 1);
+  if (statePrefetch_) __builtin_prefetch(statePrefetch_);
   // the addresses may belong to parts destroyed since: asking for them is harmless
   for (int i = 0; i < prefetchCount_; ++i) __builtin_prefetch(prefetchLines_[i], 1);
 }
@@ -108,6 +111,10 @@ void AnimationPlayer::RecordPrefetchLines(const ClipBinding& binding) {
     if (prefetchCount_ < kPrefetchLines)
       prefetchLines_[prefetchCount_++] = reinterpret_cast<const void*>(line);
   };
+  // the binding itself (where its lists are) and its event slots
+  add(&binding);
+  add(reinterpret_cast<const char*>(&binding + 1) - 1);
+  if (!binding.eventSlots.empty()) add(binding.eventSlots.data());
   if (!binding.parts.empty()) {
     const char* first = reinterpret_cast<const char*>(binding.parts.data());
     const char* end = reinterpret_cast<const char*>(binding.parts.data() + binding.parts.size());

@@ -86,6 +86,9 @@ class AnimationPlayer : public Behaviour {
   void BumpEpoch() { ++epoch_; }
   // The player may still go on with work that started at epoch (alive, active, same state).
   bool StillRunning(uint64_t epoch) const;
+  // Memory of the subclass that every Advance reads (an animator's parameters), asked for with the
+  // parts in Prefetch(1); null for none.
+  void SetStatePrefetch(const void* address) { statePrefetch_ = address; }
 
  private:
   struct EventSlot {
@@ -101,12 +104,13 @@ class AnimationPlayer : public Behaviour {
   std::vector<std::unique_ptr<ClipBinding>> bindings_;
   void RecordPrefetchLines(const ClipBinding& binding);
 
-  static constexpr int kPrefetchLines = 24;
+  static constexpr int kPrefetchLines = 32;
   // the cache lines the last pose write touched: its parts, their handles and their local poses
   const void* prefetchLines_[kPrefetchLines] = {};
   int prefetchCount_ = 0;
   const ClipBinding* recorded_ = nullptr;  // the binding (and its generation) the lines belong to
   uint32_t recordedGeneration_ = 0;
+  const void* statePrefetch_ = nullptr;
   uint64_t epoch_ = 0;
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;

@@ -47,6 +47,7 @@ void Animator::Adopt(std::shared_ptr<const AnimatorController> next) {
   active_ = std::move(next);
   floats_ = std::move(floats);
   triggers_ = std::move(triggers);
+  SetStatePrefetch(floats_.empty() ? nullptr : floats_.data());
   setTriggers_ = static_cast<int>(std::count(triggers_.begin(), triggers_.end(), 1));
   state_ = -1;
   if (!active_) {
@@ -151,6 +152,15 @@ void Animator::SetFloat(std::string_view name, float value) {
   if (!EnsureStarted()) return;
   const int i = active_->FindFloat(name);
   if (i >= 0) floats_[static_cast<size_t>(i)] = value;
+}
+
+void Animator::SetFloat(FloatKey& key, float value) {
+  if (!EnsureStarted()) return;
+  if (key.controller_.owner_before(active_) || active_.owner_before(key.controller_)) {
+    key.index_ = active_->FindFloat(key.name_);
+    key.controller_ = active_;
+  }
+  if (key.index_ >= 0) floats_[static_cast<size_t>(key.index_)] = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {

@@ -26,6 +26,23 @@ namespace engine {
 // parameters while disabled. Parts keep the last value written when a state stops animating them.
 class Animator : public AnimationPlayer {
  public:
+  // A float parameter's name with its place in the controller, looked up on its first use with a
+  // controller (and again after a swap): for callers that set a parameter every step. The name must
+  // outlive the key (a string literal or a constant).
+  class FloatKey {
+   public:
+    explicit FloatKey(std::string_view name) : name_(name) {}
+    std::string_view Name() const { return name_; }
+
+   private:
+    friend class Animator;
+    std::string_view name_;
+    // the controller index_ was found in (held weakly: a later controller at the same address is
+    // still a different one)
+    std::weak_ptr<const AnimatorController> controller_;
+    int index_ = -1;
+  };
+
   AssetRef<AnimatorController> controller;
   float speed = 1;  // multiplies every state's playback speed
 
@@ -47,6 +64,8 @@ class Animator : public AnimationPlayer {
   void ResetTrigger(std::string_view name);
   bool IsTriggerSet(std::string_view name) const;
   void SetFloat(std::string_view name, float value);
+  // The same as SetFloat(key.Name(), value), without the lookup by name once the key knows the place.
+  void SetFloat(FloatKey& key, float value);
   float GetFloat(std::string_view name) const;
   bool HasParameter(std::string_view name) const;
 

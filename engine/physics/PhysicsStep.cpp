@@ -17,12 +17,54 @@ namespace engine {
 
 using namespace physics_detail;
 
+namespace {
+// How many bodies ahead a pass over all bodies asks for a record, and for what the record points at.
+constexpr size_t kPrefetchRecordAhead = 8;
+constexpr size_t kPrefetchBodyAhead = 4;
+constexpr size_t kPrefetchColliderAhead = 2;
+
+// Asks for the lines a pose write-back reads and writes: Bullet's pose and activation state of the
+// body, the transform's local pose and stamp, the record's collider list.
+void PrefetchBody(const BodyRec& b) {
+  if (const btRigidBody* body = b.body.get()) {
+    // the world pose, then the activation state (a few lines on in Bullet's layout)
+    const char* pose = reinterpret_cast<const char*>(&body->getWorldTransform());
+    __builtin_prefetch(pose);
+    __builtin_prefetch(pose + 63);
+    __builtin_prefetch(reinterpret_cast<const char*>(body) + 240);
+  }
+  if (const Transform* t = b.transform) {
+    const void* pose[3];
+    const int count = t->LocalPoseAddresses(pose);
+    for (int k = 0; k < count; ++k) __builtin_prefetch(pose[k], 1);
+  }
+  if (!b.colliders.empty()) __builtin_prefetch(b.colliders.data());
+}
+
+// The same for the sync before a step: the transform's stamp, the collider list and the velocity
+// the step starts from.
+void PrefetchSync(const BodyRec& b) {
+  if (b.transform) {
+    const void* pose[3];
+    const int count = b.transform->LocalPoseAddresses(pose);
+    __builtin_prefetch(pose[count - 1]);
+  }
+  if (!b.colliders.empty()) __builtin_prefetch(b.colliders.data());
+  if (const btRigidBody* body = b.body.get()) __builtin_prefetch(&body->getLinearVelocity());
+}
+}  // namespace
+
 // ---- sync ---------------------------------------------------------------------------------------
 
 void PhysicsWorld::Sync(bool forQuery) {
   for (int pass = 0; pass < 4; ++pass) {
     if (structureDirty_) RebuildDirty();
-    for (auto& b : bodies_) SyncBody(*b, forQuery);
+    const size_t n = bodies_.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kPrefetchRecordAhead < n) __builtin_prefetch(bodies_[i + kPrefetchRecordAhead].get());
+      if (i + kPrefetchBodyAhead < n) PrefetchSync(*bodies_[i + kPrefetchBodyAhead]);
+      SyncBody(*bodies_[i], forQuery);
+    }
     for (auto& c : colliders_)
       if (!c->owner) SyncStatic(*c, forQuery);
     if (!reparented_.empty() || !reparentedBodies_.empty()) ProcessReparented();
@@ -161,6 +203,7 @@ void PhysicsWorld::ProcessReparented() {
 }
 
 void PhysicsWorld::PlaceTriggers(BodyRec& b, bool forQuery) {
+  if (b.colliders.size() == b.solids.size()) return;  // no trigger on the body
   bool any = false;
   btTransform objPose;
   for (ColliderRec* c : b.colliders) {
@@ -192,7 +235,11 @@ void PhysicsWorld::FixedStep(World&, float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-  const auto write = [this](BodyRec& b) {
+  // Bodies at depth 0 have no body above them, so no write of this pass moves their parents: the
+  // parent's side of the write is worked out once for a run of bodies under the same parent.
+  Transform::ParentSpace space;
+  bool spaceKnown = false;
+  const auto write = [this, &space, &spaceKnown](BodyRec& b, bool shareParent) {
     if (!b.inWorld) return;
     Transform& t = *b.transform;
     if (b.kinematic) {
@@ -205,14 +252,32 @@ void PhysicsWorld::WriteBack() {
     }
     if (!b.body->isActive()) return;
     const btTransform pose = b.body->getWorldTransform() * b.offsetInv;
-    t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+    if (shareParent) {
+      if (!spaceKnown || space.parent != t.Parent()) {
+        space = Transform::SpaceOf(t.Parent());
+        spaceKnown = true;
+      }
+      t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()), space);
+    } else {
+      t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+    }
     RecordVersions(b);
     PlaceTriggers(b, false);
   };
-  for (auto& b : bodies_)
-    if (b->depth == 0) write(*b);
+  // the records, Bullet's bodies and the transforms of a crowd are scattered: they are asked for a
+  // few bodies ahead, so that the cold reads overlap
+  const size_t n = bodies_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchRecordAhead < n) __builtin_prefetch(bodies_[i + kPrefetchRecordAhead].get());
+    if (i + kPrefetchBodyAhead < n) PrefetchBody(*bodies_[i + kPrefetchBodyAhead]);
+    if (i + kPrefetchColliderAhead < n)
+      for (const ColliderRec* c : bodies_[i + kPrefetchColliderAhead]->colliders)
+        __builtin_prefetch(&c->transform);
+    BodyRec& b = *bodies_[i];
+    if (b.depth == 0) write(b, true);
+  }
   // bodies below other bodies after their parents, so that each ends where its simulation put it
-  for (BodyRec* b : nested_) write(*b);
+  for (BodyRec* b : nested_) write(*b, false);
 }
 
 void PhysicsWorld::RecordVersions(BodyRec& b) {

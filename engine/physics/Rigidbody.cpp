@@ -80,6 +80,30 @@ Vec3 Rigidbody::Velocity() const {
   return velocity_;
 }
 
+void Rigidbody::Prefetch(int stage) const {
+  switch (stage) {
+    case 0:
+      __builtin_prefetch(&constraints_);
+      __builtin_prefetch(&rec_);
+      return;
+    case 1:
+      if (rec_) {
+        __builtin_prefetch(&rec_->body);
+        __builtin_prefetch(&rec_->kinematic);
+      }
+      return;
+    default:
+      if (rec_ && rec_->body) {
+        const btRigidBody* body = rec_->body.get();
+        __builtin_prefetch(&body->getLinearVelocity(), 1);
+        // the collision flags, the activation state and the deactivation time (one line in Bullet's
+        // layout), which the wake-up of SetVelocity reads and writes
+        __builtin_prefetch(reinterpret_cast<const char*>(body) + 240, 1);
+      }
+      return;
+  }
+}
+
 void Rigidbody::SetVelocity(const Vec3& velocity) {
   const RigidbodyConstraints& c = constraints_;
   const Vec3 v = Mask(velocity, c.freezePositionX, c.freezePositionY, c.freezePositionZ);

@@ -72,6 +72,11 @@ class Rigidbody : public Behaviour {
   Vec3 AngularVelocity() const;
   void SetAngularVelocity(const Vec3& angularVelocity);
 
+  // Asks the memory system for what Velocity and SetVelocity will read, for a pass over many bodies
+  // that calls this some bodies ahead: stage 0 the component itself, stage 1 (later) the body's
+  // record, stage 2 (later still) Bullet's body. Changes nothing.
+  void Prefetch(int stage) const;
+
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 

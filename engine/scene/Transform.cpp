@@ -107,6 +107,31 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   MarkDirty();
 }
 
+Transform::ParentSpace Transform::SpaceOf(const Transform* parent) {
+  ParentSpace s;
+  s.parent = parent;
+  if (parent) {
+    s.inverseRotation = glm::inverse(parent->Rotation());
+    s.worldToLocal = parent->WorldToLocal();
+  }
+  return s;
+}
+
+bool Transform::SetPositionAndRotation(const Vec3& p, const Quat& q, const ParentSpace& space) {
+  Quat rotation = q;
+  Vec3 position = p;
+  if (space.parent) {
+    rotation = space.inverseRotation * q;
+    position = Vec3(space.worldToLocal * Vec4(p, 1.0f));
+  }
+  rotation = glm::normalize(rotation);
+  if (rotation == localRotation_ && position == localPosition_) return false;
+  localRotation_ = rotation;
+  localPosition_ = position;
+  MarkDirty();
+  return true;
+}
+
 void Transform::SetForward(const Vec3& dir) {
   if (glm::length(dir) < 1e-6f) return;
   SetRotation(math::LookRotation(dir, Vec3(0, 1, 0)));

@@ -26,6 +26,17 @@ class Transform final : public Component {
   Vec3 EulerAngles() const { return math::QuatToEuler(Rotation()); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(math::EulerToQuat(degrees)); }
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  // What a world pose write needs of the parent, worked out once for a pass that writes many children
+  // of one parent (while the parent's world pose stays as it is). A write with it gives exactly the
+  // pose SetPositionAndRotation gives.
+  struct ParentSpace {
+    const Transform* parent = nullptr;
+    Quat inverseRotation{1, 0, 0, 0};
+    Mat4 worldToLocal{1.0f};
+  };
+  static ParentSpace SpaceOf(const Transform* parent);
+  // space.parent must be Parent(); true when the local pose changed.
+  bool SetPositionAndRotation(const Vec3& p, const Quat& q, const ParentSpace& space);
   Vec3 LossyScale() const;
 
   // parent space

@@ -307,7 +307,7 @@ void CharacterBase::FixedUpdate() {
         SetTrigger(KEY_ToRun);
       }
     } else {
-      SetFloat(KEY_SpeedK, CharacterManager::SpeedK());
+      if (engine::Animator* a = Animator()) a->SetFloat(_speedKKey, CharacterManager::SpeedK());
     }
   }
   // a standing crowd faces straight ahead

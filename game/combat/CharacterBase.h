@@ -146,4 +146,6 @@ class CharacterBase : public engine::Behaviour {
   engine::Ref<CharacterBase> _opponent;
   float _health = 0.0f;
   ::CharacterState _characterState = ::CharacterState::Unknown;
+  // set every step: found in the look's controller once
+  engine::Animator::FloatKey _speedKKey{KEY_SpeedK};
 };

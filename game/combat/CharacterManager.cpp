@@ -37,6 +37,42 @@ using CrowdRules::CountAlive;
 using CrowdRules::RemoveFirst;
 constexpr auto Alive = CrowdRules::IsAlive;
 
+// The units of the crowd, their bodies and Bullet's bodies are scattered over the heap: a pass over
+// the crowd asks for each stage of the chain some units ahead (the unit, its Rigidbody, the body's
+// record, Bullet's body), each stage once the one before it has had time to arrive.
+constexpr size_t kPrefetchUnitAhead = 16;
+constexpr size_t kPrefetchStages = 4;
+
+void PrefetchCrowdStage(const std::vector<engine::Ref<CharacterBase>>& list, size_t i, size_t stage) {
+  const CharacterBase* unit = list[i].Get();
+  if (!unit) return;
+  if (stage == 0) {
+    __builtin_prefetch(&unit->rb);
+    __builtin_prefetch(&unit->isFalling);  // the state, a little further on
+    return;
+  }
+  if (const engine::Rigidbody* body = unit->rb.Get()) body->Prefetch(static_cast<int>(stage - 1));
+}
+
+// The same for a pass that moves the units' transforms: the unit, its object, its transform.
+void PrefetchTransformStage(const std::vector<engine::Ref<CharacterBase>>& list, size_t i, size_t stage) {
+  const CharacterBase* unit = list[i].Get();
+  if (!unit) return;
+  if (stage == 0) {
+    __builtin_prefetch(unit);
+    return;
+  }
+  const char* go = reinterpret_cast<const char*>(&unit->GetGameObject());
+  if (stage == 1) {
+    __builtin_prefetch(go);
+    __builtin_prefetch(go + 63);
+    return;
+  }
+  const void* pose[3];
+  const int count = unit->GetTransform().LocalPoseAddresses(pose);
+  for (int k = 0; k < count; ++k) __builtin_prefetch(pose[k], 1);
+}
+
 GridCell* CellAt(GridManager* grid, int i) {
   if (!grid || i < 0 || i >= static_cast<int>(grid->GridCells.size())) return nullptr;
   return grid->GridCells[static_cast<size_t>(i)].Get();
@@ -236,6 +272,11 @@ void CharacterManager::RunStep(float dt) {
   }
 
   for (size_t i = playersInGame.size(); i-- > 0;) {
+    // walked from the back: the units ahead are those before i
+    for (size_t stage = 0; stage < kPrefetchStages; ++stage) {
+      const size_t ahead = kPrefetchUnitAhead * (kPrefetchStages - stage) / kPrefetchStages;
+      if (i >= ahead) PrefetchCrowdStage(playersInGame, i - ahead, stage);
+    }
     CharacterBase* unit = playersInGame[i].Get();
     if (!Alive(unit)) {
       playersInGame.erase(playersInGame.begin() + static_cast<std::ptrdiff_t>(i));
@@ -322,8 +363,14 @@ void CharacterManager::OnNeedMoveXAction(float neededDX) {
   // written back is the one stored (equal to the last bit), so it is neither read nor written.
   const engine::Transform* lastParent = nullptr;
   bool plainParent = true;
-  for (auto& ref : playersInGame) {
-    CharacterBase* unit = ref.Get();
+  constexpr size_t kTransformStages = 3;
+  const size_t count = playersInGame.size();
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t stage = 0; stage < kTransformStages; ++stage) {
+      const size_t ahead = i + kPrefetchUnitAhead * (kTransformStages - stage) / kTransformStages;
+      if (ahead < count) PrefetchTransformStage(playersInGame, ahead, stage);
+    }
+    CharacterBase* unit = playersInGame[i].Get();
     if (!unit) continue;
     engine::Transform& t = unit->GetTransform();
     if (dx == 0.0f) {

@@ -261,6 +261,33 @@ TEST_F(AnimatorTest, SwappingTheControllerKeepsMatchingParametersAndState) {
   EXPECT_FALSE(a->HasParameter("SpeedK"));
 }
 
+TEST_F(AnimatorTest, AFloatKeySetsTheParameterOfItsNameInWhicheverControllerPlays) {
+  Clip("idle", R"({"length": 1, "loop": true})");
+  Controller("a", R"({"parameters": {"SpeedK": 1, "Variant": 0}, "states": {"Idle": {"clip": "idle"}}})");
+  Controller("b", R"({"parameters": {"Variant": 0, "SpeedK": 1}, "states": {"Idle": {"clip": "idle"}}})");
+  Controller("c", R"({"parameters": {"Variant": 0}, "states": {"Idle": {"clip": "idle"}}})");
+  Animator* x = Unit("a");
+  Animator* y = Unit("b");
+  Animator::FloatKey key("SpeedK");
+  // one key used by turns on animators whose controllers hold the parameter at other places
+  x->SetFloat(key, 0.25f);
+  y->SetFloat(key, 0.5f);
+  x->SetFloat(key, 0.75f);
+  EXPECT_FLOAT_EQ(x->GetFloat("SpeedK"), 0.75f);
+  EXPECT_FLOAT_EQ(x->GetFloat("Variant"), 0);
+  EXPECT_FLOAT_EQ(y->GetFloat("SpeedK"), 0.5f);
+  EXPECT_FLOAT_EQ(y->GetFloat("Variant"), 0);
+
+  x->SetController(Load("b"));
+  x->SetFloat(key, 2);
+  EXPECT_FLOAT_EQ(x->GetFloat("SpeedK"), 2) << "found again after the swap";
+  EXPECT_FLOAT_EQ(x->GetFloat("Variant"), 0);
+  x->SetController(Load("c"));
+  x->SetFloat(key, 3);
+  EXPECT_FLOAT_EQ(x->GetFloat("Variant"), 0) << "a controller without the name ignores it";
+  EXPECT_FALSE(x->HasParameter("SpeedK"));
+}
+
 TEST_F(AnimatorTest, SamplesChildPartsBetweenKeys) {
   Clip("pose", R"({"length": 1, "curves": [
       {"path": "Body/ArmL", "property": "position", "keys": [[0, 0,0,0], [1, 2,4,0]]},

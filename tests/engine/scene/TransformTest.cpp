@@ -103,6 +103,38 @@ TEST(TransformTest, RepeatedWritesReachTheSubtree) {
   }
 }
 
+TEST(TransformTest, AWorldPoseWriteInItsParentsSpaceGivesExactlyThePlainWritesPose) {
+  TestWorld tw;
+  Transform& parent = tw->CreateObject("parent")->GetTransform();
+  parent.SetLocalPosition({1.5f, -2, 3.25f});
+  parent.SetLocalEulerAngles({10, 33, -70});
+  parent.SetLocalScale({0.5f, 2, 1.25f});
+  Transform& plain = tw->CreateObject("plain", &parent)->GetTransform();
+  Transform& shared = tw->CreateObject("shared", &parent)->GetTransform();
+  Transform& root = tw->CreateObject("root")->GetTransform();
+  const Transform::ParentSpace space = Transform::SpaceOf(&parent);
+  const Transform::ParentSpace none = Transform::SpaceOf(nullptr);
+  const Vec3 positions[] = {{0, 0, 0}, {7.1f, 0.3f, -4}, {-1e3f, 2e-3f, 5e2f}};
+  const Quat rotations[] = {Quat(1, 0, 0, 0), math::EulerToQuat({12, -170, 45}),
+                            Quat(0.2f, 0.9f, 0.1f, -0.3f)};
+  for (const Vec3& p : positions)
+    for (const Quat& q : rotations) {
+      plain.SetPositionAndRotation(p, q);
+      shared.SetPositionAndRotation(p, q, space);
+      EXPECT_EQ(shared.LocalPosition(), plain.LocalPosition());
+      EXPECT_EQ(shared.LocalRotation(), plain.LocalRotation());
+      root.SetPositionAndRotation(p, q, none);
+      EXPECT_EQ(root.LocalPosition(), p);
+      EXPECT_EQ(root.LocalRotation(), glm::normalize(q));
+    }
+  EXPECT_TRUE(shared.SetPositionAndRotation({9, 9, 9}, Quat(1, 0, 0, 0), space));
+  const uint64_t version = shared.Version();
+  EXPECT_FALSE(shared.SetPositionAndRotation({9, 9, 9}, Quat(1, 0, 0, 0), space)) << "the same pose again";
+  EXPECT_EQ(shared.Version(), version);
+  EXPECT_TRUE(shared.SetPositionAndRotation({9, 9, 8}, Quat(1, 0, 0, 0), space));
+  EXPECT_GT(shared.Version(), version);
+}
+
 std::vector<std::string>* gHooks = nullptr;
 
 // Overrides only the frame hook; its pass must keep calling it, and Start must still come first.
