@@ -38,6 +38,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
     if (ro.shadowMapSize < 0) ro.shadowMapSize = q.shadowMapSize;
     ro.renderScale = q.renderScale;
     ro.freshStreams = !q.software;
+    ro.indexedUiTextures = q.software;
     RenderSystem::Of(world).SetLodScale(q.lodScale);
   }
   std::unique_ptr<gl::GlRenderer> renderer = gl::GlRenderer::Create(&Window::GetProcAddress, ro, error);

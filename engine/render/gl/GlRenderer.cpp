@@ -75,9 +75,16 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
       !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
                               error) ||
       !flatProgram_.Build(api_, "flat", shaders::kFlatVertex, shaders::kFlatFragment, error) ||
-      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error) ||
       !uiSoloProgram_.Build(api_, "ui solo", shaders::kUiVertex, shaders::kUiSoloFragment, error))
     return false;
+  std::string indexedError;
+  if (!options_.indexedUiTextures ||
+      !uiProgram_.Build(api_, "ui indexed", shaders::kUiVertex, shaders::kUiIndexedFragment, &indexedError)) {
+    if (options_.indexedUiTextures)
+      Log::Info("renderer: the interface chooses its textures by branches (" + indexedError + ")");
+    options_.indexedUiTextures = false;
+    if (!uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  }
   textures_ = std::make_unique<TextureCache>(api_, options_.assetsDir);
 
   api_.GenBuffers(1, &instanceBuffer_.id);

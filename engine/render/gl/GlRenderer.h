@@ -29,6 +29,10 @@ struct RendererOptions {
   // Every frame's instance and vertex data goes into a fresh buffer store (what a graphics card
   // wants); false: into the same store (a software rasteriser reads it during the draw call).
   bool freshStreams = true;
+  // The interface picks each pixel's texture by index rather than by branches (which a software
+  // rasteriser runs all of): for a software rasteriser only; falls back to the branches when the
+  // driver lacks GLSL 4.00.
+  bool indexedUiTextures = false;
 };
 
 // Draw calls and counts of the last frame.
