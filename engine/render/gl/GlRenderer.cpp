@@ -338,6 +338,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
   if (frame.hasCamera) shadows = RenderShadowMap(frame);
 
+  if (beforeWindowDraw_) beforeWindowDraw_();
   // the camera's pass goes into the smaller scene picture when the render scale asks for one
   const bool scaled = frame.hasCamera && BindScenePicture(width, height);
   if (!frame.hasCamera) {

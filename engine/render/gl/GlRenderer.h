@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -74,6 +75,12 @@ class GlRenderer final : public IRenderer {
   // a shader variant for each on its first draw), so the next frame costs what every later one does.
   // For a scene's first frame, while the window still shows the loading frame.
   void Warm(const RenderFrame& frame);
+
+  // Called in Draw before its first command that draws into the window (after the shadow map): the
+  // window swaps the frame it put off (WindowHost::Present on a software rasteriser) there.
+  void SetBeforeWindowDraw(std::function<void()> hook) { beforeWindowDraw_ = std::move(hook); }
+  // Hands the commands so far to the driver without waiting for them.
+  void Flush() { api_.Flush(); }
 
   const FrameStats& LastStats() const { return stats_; }
   // The driver's version and name.
@@ -169,6 +176,7 @@ class GlRenderer final : public IRenderer {
   int64_t lastMeshSweep_ = 0;
   bool reportedUnfinishedMesh_ = false;
   bool warming_ = false;
+  std::function<void()> beforeWindowDraw_;
 
   // per-frame scratch (capacity kept)
   std::vector<float> looks_;
