@@ -354,6 +354,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.hasCamera) {
+    HideUnderOpaqueUi(frame, width, height);
     DrawMeshes(frame, frame.camera, frame.meshBatches.data(), frame.meshBatches.size(),
                frame.opaqueBatchCount, shadows);
     DrawParticles(frame);

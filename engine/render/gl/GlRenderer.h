@@ -103,6 +103,8 @@ class GlRenderer final : public IRenderer {
   static constexpr int kUiTextureSlots = 8;  // textures one interface draw call covers
   // Interface elements of at least this many pixels get a draw call of their own texture.
   static constexpr float kUiSoloPixels = 100000.0f;
+  // Opaque interface quads of at least this many pixels hide the scene behind them from the camera's pass.
+  static constexpr float kUiHideMinPixels = 4096.0f;
   struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
@@ -143,6 +145,9 @@ class GlRenderer final : public IRenderer {
   // Binds the framebuffer the camera's pass draws into (the smaller scene picture when the render
   // scale is below 1) and sets its viewport; false: the window's own.
   bool BindScenePicture(int width, int height);
+  // Sets the depth to the nearest inside the opaque middle of big interface quads (a pop-up's panel,
+  // buttons), so that the camera's pass leaves the scene there unshaded: the interface covers it anyway.
+  void HideUnderOpaqueUi(const RenderFrame& frame, int width, int height);
   // Stretches the scene picture over the window's framebuffer.
   void CompositeScenePicture(int width, int height);
   void AddUiQuad(const UiDraw& d, GLuint texture);
