@@ -38,11 +38,14 @@ std::unique_ptr<WindowHost> WindowHost::Open(World& world, const WindowHostOptio
     if (ro.shadowMapSize < 0) ro.shadowMapSize = q.shadowMapSize;
     ro.renderScale = q.renderScale;
     ro.freshStreams = !q.software;
+    ro.indexedUiTextures = q.software;
+    host->deferSwaps_ = q.software;
     RenderSystem::Of(world).SetLodScale(q.lodScale);
   }
   std::unique_ptr<gl::GlRenderer> renderer = gl::GlRenderer::Create(&Window::GetProcAddress, ro, error);
   if (!renderer) return nullptr;
   host->renderer_ = std::move(renderer);
+  if (host->deferSwaps_) host->renderer_->SetBeforeWindowDraw([h = host.get()] { h->SwapPending(); });
   Log::Info("window: " + host->renderer_->Describe() + "; " + std::to_string(host->window_->Multisamples()) +
             "x multisampling, shadow map " + std::to_string(ro.shadowMapSize) + ", 3D view at " +
             std::to_string(static_cast<int>(std::lround(host->renderer_->RenderScale() * 100))) + "%");
@@ -89,7 +92,26 @@ WindowEvents WindowHost::BeginFrame() {
   return ev;
 }
 
+void WindowHost::Present() {
+  // a frame that drew nothing into the window since the last Present leaves that one's swap to here
+  SwapPending();
+  if (!deferSwaps_ || swapNow_) {
+    swapNow_ = false;
+    window_->Present();
+    return;
+  }
+  renderer_->Flush();  // the rasteriser starts on the frame now
+  swapPending_ = true;
+}
+
+void WindowHost::SwapPending() {
+  if (!swapPending_) return;
+  swapPending_ = false;
+  window_->Present();
+}
+
 void WindowHost::PrepareFirstFrame() {
+  swapNow_ = true;  // the scene's first frame is on screen when Present returns
   renderer_->Warm(RenderSystem::Of(world_).Collect(world_));
 }
 

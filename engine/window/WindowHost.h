@@ -48,8 +48,11 @@ class WindowHost {
   // Reads the window's events into the world's input (pointer, screen size, text). Handles the sound
   // key (M: the master switch) itself.
   WindowEvents BeginFrame();
-  // Shows the frame drawn during the last world.Step.
-  void Present() { window_->Present(); }
+  // Shows the frame drawn during the last world.Step. On a software rasteriser the frames after a
+  // scene's first go on screen when the next frame starts to draw into the window (see
+  // GlRenderer::SetBeforeWindowDraw): the rasteriser's threads finish the frame while the main thread
+  // steps the next one instead of waiting for it here.
+  void Present();
   // After a scene is loaded, before its first frame: lets the renderer build what that frame draws
   // with (GlRenderer::Warm) while the window still shows what it showed.
   void PrepareFirstFrame();
@@ -73,6 +76,10 @@ class WindowHost {
   std::string soundSettingKey_;
   std::vector<uint8_t> pixels_;
   std::chrono::steady_clock::time_point loadingFrameAt_{};
+  bool deferSwaps_ = false;   // a software rasteriser: Present only flushes, the next frame swaps
+  bool swapPending_ = false;  // a presented frame waits for its swap
+  bool swapNow_ = true;       // the next Present swaps at once (a scene's first frame)
+  void SwapPending();
 };
 
 }  // namespace engine

@@ -49,6 +49,7 @@ using ProcLoader = void* (*)(const char* name);
   X(Enable, ENABLE)                                   \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY) \
   X(Finish, FINISH)                                   \
+  X(Flush, FLUSH)                                     \
   X(FramebufferTexture2D, FRAMEBUFFERTEXTURE2D)       \
   X(FrontFace, FRONTFACE)                             \
   X(GenBuffers, GENBUFFERS)                           \

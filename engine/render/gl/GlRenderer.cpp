@@ -75,9 +75,16 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
       !particleProgram_.Build(api_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
                               error) ||
       !flatProgram_.Build(api_, "flat", shaders::kFlatVertex, shaders::kFlatFragment, error) ||
-      !uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error) ||
       !uiSoloProgram_.Build(api_, "ui solo", shaders::kUiVertex, shaders::kUiSoloFragment, error))
     return false;
+  std::string indexedError;
+  if (!options_.indexedUiTextures ||
+      !uiProgram_.Build(api_, "ui indexed", shaders::kUiVertex, shaders::kUiIndexedFragment, &indexedError)) {
+    if (options_.indexedUiTextures)
+      Log::Info("renderer: the interface chooses its textures by branches (" + indexedError + ")");
+    options_.indexedUiTextures = false;
+    if (!uiProgram_.Build(api_, "ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  }
   textures_ = std::make_unique<TextureCache>(api_, options_.assetsDir);
 
   api_.GenBuffers(1, &instanceBuffer_.id);
@@ -331,6 +338,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
   if (frame.hasCamera) shadows = RenderShadowMap(frame);
 
+  if (beforeWindowDraw_) beforeWindowDraw_();
   // the camera's pass goes into the smaller scene picture when the render scale asks for one
   const bool scaled = frame.hasCamera && BindScenePicture(width, height);
   if (!frame.hasCamera) {
@@ -346,6 +354,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   api_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (frame.hasCamera) {
+    HideUnderOpaqueUi(frame, width, height);
     DrawMeshes(frame, frame.camera, frame.meshBatches.data(), frame.meshBatches.size(),
                frame.opaqueBatchCount, shadows);
     DrawParticles(frame);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -29,6 +30,10 @@ struct RendererOptions {
   // Every frame's instance and vertex data goes into a fresh buffer store (what a graphics card
   // wants); false: into the same store (a software rasteriser reads it during the draw call).
   bool freshStreams = true;
+  // The interface picks each pixel's texture by index rather than by branches (which a software
+  // rasteriser runs all of): for a software rasteriser only; falls back to the branches when the
+  // driver lacks GLSL 4.00.
+  bool indexedUiTextures = false;
 };
 
 // Draw calls and counts of the last frame.
@@ -71,6 +76,12 @@ class GlRenderer final : public IRenderer {
   // For a scene's first frame, while the window still shows the loading frame.
   void Warm(const RenderFrame& frame);
 
+  // Called in Draw before its first command that draws into the window (after the shadow map): the
+  // window swaps the frame it put off (WindowHost::Present on a software rasteriser) there.
+  void SetBeforeWindowDraw(std::function<void()> hook) { beforeWindowDraw_ = std::move(hook); }
+  // Hands the commands so far to the driver without waiting for them.
+  void Flush() { api_.Flush(); }
+
   const FrameStats& LastStats() const { return stats_; }
   // The driver's version and name.
   std::string Describe() const { return api_.Describe(); }
@@ -92,6 +103,8 @@ class GlRenderer final : public IRenderer {
   static constexpr int kUiTextureSlots = 8;  // textures one interface draw call covers
   // Interface elements of at least this many pixels get a draw call of their own texture.
   static constexpr float kUiSoloPixels = 100000.0f;
+  // Opaque interface quads of at least this many pixels hide the scene behind them from the camera's pass.
+  static constexpr float kUiHideMinPixels = 4096.0f;
   struct UiVertex {
     float x, y, u, v;
     float r, g, b, a;
@@ -132,6 +145,9 @@ class GlRenderer final : public IRenderer {
   // Binds the framebuffer the camera's pass draws into (the smaller scene picture when the render
   // scale is below 1) and sets its viewport; false: the window's own.
   bool BindScenePicture(int width, int height);
+  // Sets the depth to the nearest inside the opaque middle of big interface quads (a pop-up's panel,
+  // buttons), so that the camera's pass leaves the scene there unshaded: the interface covers it anyway.
+  void HideUnderOpaqueUi(const RenderFrame& frame, int width, int height);
   // Stretches the scene picture over the window's framebuffer.
   void CompositeScenePicture(int width, int height);
   void AddUiQuad(const UiDraw& d, GLuint texture);
@@ -165,6 +181,7 @@ class GlRenderer final : public IRenderer {
   int64_t lastMeshSweep_ = 0;
   bool reportedUnfinishedMesh_ = false;
   bool warming_ = false;
+  std::function<void()> beforeWindowDraw_;
 
   // per-frame scratch (capacity kept)
   std::vector<float> looks_;

@@ -179,6 +179,70 @@ void GlRenderer::FlushUi(int width, int height) {
   api_.DepthMask(GL_TRUE);
 }
 
+void GlRenderer::HideUnderOpaqueUi(const RenderFrame& frame, int width, int height) {
+  // the picture the camera's pass draws into may be smaller than the window
+  GLint viewport[4] = {0, 0, width, height};
+  api_.GetIntegerv(GL_VIEWPORT, viewport);
+  const float sx = static_cast<float>(viewport[2]) / static_cast<float>(width);
+  const float sy = static_cast<float>(viewport[3]) / static_cast<float>(height);
+  bool any = false;
+  for (const UiDraw& d : frame.ui) {
+    if (d.kind != UiDraw::Kind::Quad || d.fill != UiDraw::Fill::None || d.color.a < 1.0f) continue;
+    const Vec2 ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+    if (ex.y != 0.0f || ey.x != 0.0f || std::fabs(ex.x * ey.y) < kUiHideMinPixels) continue;
+    // the quad's share (0..1 on each side) that shows opaque texels, and how far filtering reaches in
+    Vec2 lo(0.0f), hi(1.0f);
+    float marginX = 1.0f, marginY = 1.0f;  // pixels
+    if (!d.sprite.empty()) {
+      const Texture* tex = textures_->Sprite(d.sprite, frame.frameNumber);
+      if (!tex || !(tex->opaqueMax[0] > tex->opaqueMin[0]) || !(tex->opaqueMax[1] > tex->opaqueMin[1]))
+        continue;
+      const Vec2 uvSpan = d.uvMax - d.uvMin;
+      if (uvSpan.x == 0.0f || uvSpan.y == 0.0f) continue;
+      for (int a = 0; a < 2; ++a) {
+        float s0 = (tex->opaqueMin[a] - d.uvMin[a]) / uvSpan[a],
+              s1 = (tex->opaqueMax[a] - d.uvMin[a]) / uvSpan[a];
+        if (s0 > s1) std::swap(s0, s1);
+        lo[a] = std::max(s0, 0.0f);
+        hi[a] = std::min(s1, 1.0f);
+        // texels per pixel; a mipmapped, filtered lookup reads up to two texels of the next smaller
+        // level beyond its own, which holds 2^level texels of the picture
+        const float pixels = std::fabs(a == 0 ? ex.x : ey.y);
+        const float size = static_cast<float>(a == 0 ? tex->width : tex->height);
+        const float perPixel = std::fabs(uvSpan[a]) * size / pixels;
+        const float level = std::exp2(std::ceil(std::log2(std::max(perPixel, 1.0f))) + 1.0f);
+        (a == 0 ? marginX : marginY) = (4.0f * level + 1.0f) / perPixel + 1.0f;
+      }
+    }
+    float x0 = d.corners[0].x + ex.x * lo.x, x1 = d.corners[0].x + ex.x * hi.x;
+    float y0 = d.corners[0].y + ey.y * lo.y, y1 = d.corners[0].y + ey.y * hi.y;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    x0 += marginX, x1 -= marginX, y0 += marginY, y1 -= marginY;
+    if (d.clip) {
+      x0 = std::max(x0, d.clipMin.x), y0 = std::max(y0, d.clipMin.y);
+      x1 = std::min(x1, d.clipMax.x), y1 = std::min(y1, d.clipMax.y);
+    }
+    // whole pixels of the camera's picture inside
+    const int px0 = static_cast<int>(std::ceil(x0 * sx)) + 1, px1 = static_cast<int>(std::floor(x1 * sx)) - 1;
+    const int py0 = static_cast<int>(std::ceil(y0 * sy)) + 1, py1 = static_cast<int>(std::floor(y1 * sy)) - 1;
+    if (px1 <= px0 || py1 <= py0) continue;
+    if (!any) {
+      any = true;
+      api_.Enable(GL_SCISSOR_TEST);
+      api_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      api_.DepthMask(GL_TRUE);
+      api_.ClearDepth(0.0);
+    }
+    api_.Scissor(viewport[0] + px0, viewport[1] + py0, px1 - px0, py1 - py0);
+    api_.Clear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (!any) return;
+  api_.ClearDepth(1.0);
+  api_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  api_.Disable(GL_SCISSOR_TEST);
+}
+
 // ---- the scene picture -------------------------------------------------------------------------
 
 bool GlRenderer::BindScenePicture(int width, int height) {

@@ -212,6 +212,20 @@ void main() {
 }
 )";
 
+// The same choice by index (GLSL 4.00: a sampler array takes an index that is the same across the
+// pixels one shader call covers). A software rasteriser shades blocks of one triangle at a time, so a
+// flat slot qualifies and it samples one texture per pixel instead of all eight the branches name.
+const char* const kUiIndexedFragment = R"(#version 400 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vSlot;
+uniform sampler2D uTextures[8];
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTextures[vSlot], vUv) * vColor;
+}
+)";
+
 // One texture for the whole draw call (a software rasteriser samples every texture a branch names, so
 // big elements are cheaper on their own).
 const char* const kUiSoloFragment = R"(#version 330 core

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MipChain.h"
+#include "engine/render/OpaqueRect.h"
 
 namespace engine::gl {
 
@@ -135,6 +136,7 @@ GLuint TextureCache::Upload(const void* pixels, int width, int height, int pitch
 
 struct TextureCache::Decoded {
   std::vector<MipLevel> levels;  // the picture (bottom row first) and its mipmaps; empty: unreadable
+  TexelRect opaque;              // of the picture, bottom row first
   std::string error;
 };
 
@@ -169,6 +171,7 @@ TextureCache::Decoded TextureCache::Decode(const std::string& name) const {
                 src + static_cast<size_t>(s->pitch) * static_cast<size_t>(y), row);
   SDL_UnlockSurface(s);
   SDL_FreeSurface(s);
+  d.opaque = OpaqueRect(base.rgba.data(), base.width, base.height);
   std::vector<MipLevel> mips = BuildMipChain(base.rgba.data(), base.width, base.height);
   d.levels.reserve(mips.size() + 1);
   d.levels.push_back(std::move(base));
@@ -194,6 +197,13 @@ Texture& TextureCache::Keep(const std::string& name, Decoded& d) {
     api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     t.width = d.levels.front().width;
     t.height = d.levels.front().height;
+    if (!d.opaque.Empty()) {
+      const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+      t.opaqueMin[0] = static_cast<float>(d.opaque.x0) / w,
+      t.opaqueMin[1] = static_cast<float>(d.opaque.y0) / h;
+      t.opaqueMax[0] = static_cast<float>(d.opaque.x1) / w,
+      t.opaqueMax[1] = static_cast<float>(d.opaque.y1) / h;
+    }
     d.levels.clear();
   } else {
     Log::Error(d.error);

@@ -21,6 +21,9 @@ struct Texture {
   int width = 0;  // pixels
   int height = 0;
   int64_t lastUsed = 0;  // frame
+  // A rectangle of fully opaque texels around the middle (texture coordinates; empty unless
+  // opaqueMax > opaqueMin on both axes): sprites only.
+  float opaqueMin[2] = {0.0f, 0.0f}, opaqueMax[2] = {0.0f, 0.0f};
 };
 
 // Finds font files: a font of assets/fonts/ (name without extension), else one of the system's DejaVu
