@@ -81,11 +81,17 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Emit(int count) {
   EnsurePool();
-  for (int i = 0; i < count && alive_ < pool_.size(); ++i) Spawn();
+  if (count <= 0 || alive_ >= pool_.size()) return;
+  // the world pose once for the whole emission: the same values TransformPoint and
+  // TransformDirection would give for each particle
+  Random& random = GetWorld().GetRandom();
+  const Transform& t = GetTransform();
+  const Mat4 toWorld = worldSpace ? t.LocalToWorld() : Mat4(1.0f);
+  const Quat rotation = worldSpace ? t.Rotation() : Quat(1, 0, 0, 0);
+  for (int i = 0; i < count && alive_ < pool_.size(); ++i) Spawn(random, toWorld, rotation);
 }
 
-void ParticleSystem::Spawn() {
-  Random& random = GetWorld().GetRandom();
+void ParticleSystem::Spawn(Random& random, const Mat4& toWorld, const Quat& rotation) {
   Vec3 position(0.0f), direction(0, 0, 1);
   if (shape == ParticleShape::Sphere) {
     const Vec3 u = random.InsideUnitSphere();
@@ -99,9 +105,8 @@ void ParticleSystem::Spawn() {
     direction = glm::normalize(Vec3(d.x * std::sin(a), d.y * std::sin(a), std::cos(a)));
   }
   if (worldSpace) {
-    const Transform& t = GetTransform();
-    position = t.TransformPoint(position);
-    direction = t.TransformDirection(direction);
+    position = Vec3(toWorld * Vec4(position, 1.0f));
+    direction = rotation * direction;
   }
   Particle& p = pool_[alive_++];
   p.position = position;
@@ -114,6 +119,10 @@ void ParticleSystem::Spawn() {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;
+  // the live particles' lines asked for at once, rather than one miss after the other
+  const char* const end = reinterpret_cast<const char*>(pool_.data() + alive_);
+  for (const char* at = reinterpret_cast<const char*>(pool_.data()); at < end; at += 64)
+    __builtin_prefetch(at, 1);
   // live particles age, move and fade; the dead ones leave the pool (the last one takes the slot)
   Vec3 gravity(0, -kGravity * gravityModifier, 0);
   if (!worldSpace && gravityModifier != 0) {
@@ -122,17 +131,21 @@ void ParticleSystem::Simulate(float dt) {
     gravity = t.InverseTransformDirection(gravity);
     gravity /= Vec3(s.x == 0 ? 1 : s.x, s.y == 0 ? 1 : s.y, s.z == 0 ? 1 : s.z);
   }
-  for (size_t i = 0; i < alive_;) {
-    Particle& p = pool_[i];
+  const Vec3 fall = gravity * dt;
+  Particle* const pool = pool_.data();
+  size_t alive = alive_;
+  for (size_t i = 0; i < alive;) {
+    Particle& p = pool[i];
     p.age += dt;
     if (p.age >= p.lifetime) {
-      p = pool_[--alive_];
+      p = pool[--alive];
       continue;
     }
-    p.velocity += gravity * dt;
+    p.velocity += fall;
     p.position += p.velocity * dt;
     ++i;
   }
+  alive_ = alive;
 
   // emission: the count emitted so far in a cycle follows rate × cycle time exactly
   const double cycle = std::max(duration, 1e-3f);

@@ -13,6 +13,7 @@
 namespace engine {
 
 class RenderSystem;
+class Random;
 
 enum class ParticleShape { Sphere, Cone };
 // What a system does when it has finished (not emitting, every particle gone) after playing.
@@ -70,12 +71,25 @@ struct Particle {
 // colorOverLifetime their colour runs from the start colour to `endColor`; their size runs from the
 // start size to start size × `endSize`. The pool holds `maxParticles`; emissions beyond it are dropped.
 class ParticleSystem : public Behaviour {
+  // The state a frame's simulation reads and writes, first in the object next to the behaviour's own
+  // fields that the frame pass reads, then the settings it reads: a few cache lines per system.
+  std::vector<Particle> pool_;
+  size_t alive_ = 0;
+  double cycleTime_ = 0;  // double: the emitted count follows rate × time without drift
+  int64_t emittedInCycle_ = 0;
+  bool playing_ = false;
+  bool finishPending_ = false;  // played since the last stop action
+
  public:
   static constexpr float kGravity = 9.81f;
 
-  bool playOnAwake = true;
   bool looping = true;
+  bool worldSpace = false;
+  ParticleStopAction stopAction = ParticleStopAction::None;
   float duration = 5.0f;
+  float emissionRate = 10.0f;
+  float gravityModifier = 0.0f;
+  bool playOnAwake = true;
   ParticleRange startLifetime{5.0f};
   ParticleRange startSpeed{5.0f};
   ParticleRange startSize{1.0f};
@@ -83,15 +97,11 @@ class ParticleSystem : public Behaviour {
   bool colorOverLifetime = false;
   Color endColor{1, 1, 1, 0};
   float endSize = 1.0f;
-  float emissionRate = 10.0f;
   int burstCount = 0;
-  float gravityModifier = 0.0f;
   ParticleShape shape = ParticleShape::Cone;
   float radius = 1.0f;
   float angle = 25.0f;
   int maxParticles = 1000;
-  bool worldSpace = false;
-  ParticleStopAction stopAction = ParticleStopAction::None;
   AssetRef<Material> material;
 
   template <class F>
@@ -155,15 +165,9 @@ class ParticleSystem : public Behaviour {
  private:
   friend class RenderSystem;
   void EnsurePool();
-  void Spawn();
+  void Spawn(Random& random, const Mat4& toWorld, const Quat& rotation);
   void StartCycle();
 
-  std::vector<Particle> pool_;
-  size_t alive_ = 0;
-  bool playing_ = false;
-  bool finishPending_ = false;  // played since the last stop action
-  double cycleTime_ = 0;        // double: the emitted count follows rate × time without drift
-  int64_t emittedInCycle_ = 0;
   RenderSystem* system_ = nullptr;
   size_t slot_ = static_cast<size_t>(-1);
 };

@@ -9,6 +9,23 @@ namespace engine {
 
 std::atomic<uint64_t> Transform::nextStamp_{0};
 
+namespace {
+// Takes child out of the list, keeping the order of the others. The search runs from both ends at
+// once: a pool's children leave mostly near one end or the other (the oldest, or the one that just
+// came), so a long list is not scanned through.
+void RemoveChild(std::vector<Transform*>& list, const Transform* child) {
+  for (size_t lo = 0, hi = list.size(); lo < hi; ++lo) {
+    size_t at = lo;
+    if (list[lo] != child) {
+      at = --hi;
+      if (list[at] != child) continue;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    return;
+  }
+}
+}  // namespace
+
 uint64_t Transform::Version() const {
   uint64_t v = stamp_;
   for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->stamp_);
@@ -167,15 +184,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
   GameObject& go = GetGameObject();
-  const Vec3 worldPos = Position();
-  const Quat worldRot = Rotation();
-  const Vec3 worldScale = LossyScale();
+  // the world pose is needed only to keep it (a move between two pools keeps the local pose)
+  Vec3 worldPos(0.0f), worldScale(1.0f);
+  Quat worldRot(1, 0, 0, 0);
+  if (worldPositionStays) {
+    worldPos = Position();
+    worldRot = Rotation();
+    worldScale = LossyScale();
+  }
 
   World& world = go.GetWorld();
   if (InLaidOutTree() || (parent && parent->laidOut_)) world.NoteUiChange();
   if (parent_) {
-    auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    RemoveChild(parent_->children_, this);
   } else {
     world.DetachFromRoots(go);
   }

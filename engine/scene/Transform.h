@@ -98,13 +98,13 @@ class Transform final : public Component {
   // Grows whenever the world pose (own or an ancestor's) changes; never repeats an earlier value.
   uint64_t Version() const;
 
-  // The memory a local pose write reads and writes (the local pose and the stamp), for callers that
-  // ask for it ahead of a pass over many objects. Up to three addresses; returns how many.
+  // The memory a local pose write reads and writes (the local pose, laidOut_ and the stamp, side by
+  // side in under 64 bytes), for callers that ask for it ahead of a pass over many objects. Up to three
+  // addresses, the stamp's last; returns how many.
   int LocalPoseAddresses(const void* out[3]) const {
     out[0] = &localPosition_;
-    out[1] = reinterpret_cast<const char*>(&localScale_ + 1) - 1;
-    out[2] = &stamp_;
-    return 3;
+    out[1] = &stamp_;
+    return 2;
   }
 
  private:
@@ -119,21 +119,23 @@ class Transform final : public Component {
   uint64_t Recompute() const;
   static uint64_t NextStamp() { return nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+  // In the order of use: a local pose write touches the first five fields alone (at most two cache
+  // lines), a world pose read the fields up to worldRotation_.
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   bool laidOut_ = false;
-
-  mutable Mat4 world_{1.0f};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable Mat4 worldInverse_{1.0f};
   // the moment of the last change of the local pose or the parent; Version() is the latest one along
   // the chain of ancestors, so a change reaches the subtree's versions without visiting it
   uint64_t stamp_ = NextStamp();
+  Transform* parent_ = nullptr;
   mutable uint64_t computedAt_ = 0;  // the Version() that world_ and worldRotation_ belong to
-  mutable uint64_t inverseAt_ = 0;   // the Version() that worldInverse_ belongs to
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+
+  std::vector<Transform*> children_;
+  mutable Mat4 worldInverse_{1.0f};
+  mutable uint64_t inverseAt_ = 0;  // the Version() that worldInverse_ belongs to
   static std::atomic<uint64_t> nextStamp_;
 };
 

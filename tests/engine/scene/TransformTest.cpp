@@ -135,6 +135,40 @@ TEST(TransformTest, AWorldPoseWriteInItsParentsSpaceGivesExactlyThePlainWritesPo
   EXPECT_GT(shared.Version(), version);
 }
 
+// Children leaving a long list from the front, the back or the middle leave the others in their
+// order; the one that left comes last under its new parent, with its local pose (or its world pose).
+TEST(TransformTest, ChildrenThatLeaveKeepTheOthersInOrder) {
+  TestWorld tw;
+  Transform& pool = tw->CreateObject("pool")->GetTransform();
+  pool.SetLocalPosition({4, 0, 0});
+  Transform& spare = tw->CreateObject("spare")->GetTransform();
+  std::vector<Transform*> kids;
+  for (int i = 0; i < 9; ++i) {
+    kids.push_back(&tw->CreateObject("c" + std::to_string(i), &pool)->GetTransform());
+    kids.back()->SetLocalPosition({0, static_cast<float>(i), 0});
+  }
+  std::vector<Transform*> left = kids, moved;
+  for (const int leaves : {0, 8, 4, 5, 1, 3, 2, 7, 6}) {
+    Transform* t = kids[static_cast<size_t>(leaves)];
+    const bool worldStays = leaves % 2 == 0;
+    t->SetParent(&spare, worldStays);
+    std::erase(left, t);
+    moved.push_back(t);
+    EXPECT_EQ(pool.Children(), left) << "after c" << leaves;
+    EXPECT_EQ(spare.Children(), moved) << "after c" << leaves;
+    EXPECT_EQ(t->Parent(), &spare);
+    const Vec3 kept =
+        worldStays ? Vec3(4, static_cast<float>(leaves), 0) : Vec3(0, static_cast<float>(leaves), 0);
+    EXPECT_EQ(t->LocalPosition(), kept) << "c" << leaves;
+  }
+  // and back, taking the latest first (the way a pool plays its spare effects again)
+  for (size_t i = moved.size(); i-- > 0;) {
+    moved[i]->SetParent(&pool, false);
+    EXPECT_EQ(spare.Children(), std::vector<Transform*>(moved.begin(), moved.begin() + static_cast<long>(i)));
+    EXPECT_EQ(pool.Children().back(), moved[i]);
+  }
+}
+
 std::vector<std::string>* gHooks = nullptr;
 
 // Overrides only the frame hook; its pass must keep calling it, and Start must still come first.
