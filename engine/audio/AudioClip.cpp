@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "engine/core/ReadWhole.h"
 
 namespace engine {
 
@@ -66,20 +67,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& name, const st
     ctx.Error("file not found");
     return nullptr;
   }
-  // in one read of the file's size (not byte by byte)
   std::vector<uint8_t> bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-  } else {  // not a regular file: as far as it goes
-    in.clear();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (in.bad()) {
+  if (!ReadWhole(in, bytes)) {
     ctx.Error("cannot read the file");
     return nullptr;
   }

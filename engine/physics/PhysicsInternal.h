@@ -39,6 +39,11 @@ enum UserKind : int { kNoUser = 0, kColliderObject = 1, kBodyObject = 2 };
 
 struct BodyRec;
 
+// Where a btRigidBody keeps its collision flags, activation state and deactivation time (one cache
+// line on in Bullet's layout), for read-ahead hints only: should the layout change, a hint becomes
+// useless, never wrong.
+constexpr size_t kBulletActivationLine = 240;
+
 struct ColliderRec {
   Collider* collider = nullptr;
   Transform* transform = nullptr;  // the collider's, kept at hand for the steps

@@ -31,7 +31,7 @@ void PrefetchBody(const BodyRec& b) {
     const char* pose = reinterpret_cast<const char*>(&body->getWorldTransform());
     __builtin_prefetch(pose);
     __builtin_prefetch(pose + 63);
-    __builtin_prefetch(reinterpret_cast<const char*>(body) + 240);
+    __builtin_prefetch(reinterpret_cast<const char*>(body) + kBulletActivationLine);
   }
   if (const Transform* t = b.transform) {
     const void* pose[3];

@@ -98,7 +98,7 @@ void Rigidbody::Prefetch(int stage) const {
         __builtin_prefetch(&body->getLinearVelocity(), 1);
         // the collision flags, the activation state and the deactivation time (one line in Bullet's
         // layout), which the wake-up of SetVelocity reads and writes
-        __builtin_prefetch(reinterpret_cast<const char*>(body) + 240, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(body) + kBulletActivationLine, 1);
       }
       return;
   }

@@ -1,8 +1,9 @@
 #include "engine/scene/JsonFile.h"
 
 #include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/core/ReadWhole.h"
 
 namespace engine::json_file {
 
@@ -180,24 +181,7 @@ bool Load(const fs::path& file, Json& out, std::vector<DataError>& errors) {
   }
   std::ifstream in(file, std::ios::binary);
   std::string text;
-  if (in) {
-    // in one read of the file's size where it has one
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-      text.resize(static_cast<size_t>(size));
-      in.read(text.data(), size);
-      text.resize(static_cast<size_t>(in.gcount()));
-      if (in.eof() && !in.bad()) in.clear();
-    } else {
-      in.clear();
-      std::ostringstream all;
-      all << in.rdbuf();
-      text = std::move(all).str();
-    }
-  }
-  if (!in || in.bad()) {
+  if (!in || !ReadWhole(in, text)) {
     errors.push_back({name, "$", "cannot read the file"});
     return false;
   }

@@ -111,17 +111,7 @@ void Transform::SetRotation(const Quat& q) {
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   // the same arithmetic as SetRotation then SetPosition, with one invalidation
-  Quat rotation = q;
-  Vec3 position = p;
-  if (parent_) {
-    rotation = glm::inverse(parent_->Rotation()) * q;
-    position = Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f));
-  }
-  rotation = glm::normalize(rotation);
-  if (rotation == localRotation_ && position == localPosition_) return;
-  localRotation_ = rotation;
-  localPosition_ = position;
-  MarkDirty();
+  SetPositionAndRotation(p, q, SpaceOf(parent_));
 }
 
 Transform::ParentSpace Transform::SpaceOf(const Transform* parent) {

@@ -22,12 +22,14 @@ void Button::OnEnable() {
 
 void Button::OnDisable() {
   Selectable::OnDisable();
-  if (!registeredIn_) return;
-  if (auto* ui = registeredIn_->GetSystem<UiSystem>()) ui->RemoveButton(*this);
-  registeredIn_ = nullptr;
+  Unregister();
 }
 
 Button::~Button() {
+  Unregister();
+}
+
+void Button::Unregister() {
   if (!registeredIn_) return;
   if (auto* ui = registeredIn_->GetSystem<UiSystem>()) ui->RemoveButton(*this);
   registeredIn_ = nullptr;

@@ -27,6 +27,7 @@ class Button final : public Selectable, public PointerClickHandler {
   }
 
  private:
+  void Unregister();
   UiEvent<> onClick_;
   World* registeredIn_ = nullptr;
 };
