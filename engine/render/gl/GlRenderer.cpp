@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -89,6 +90,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
 
   api_.GenBuffers(1, &instanceBuffer_.id);
   api_.GenBuffers(1, &lookBuffer_.id);
+  api_.GenBuffers(1, &shownInstanceBuffer_.id);
+  api_.GenBuffers(1, &shownLookBuffer_.id);
   api_.GenBuffers(1, &particleBuffer_.id);
   api_.GenBuffers(1, &lineBuffer_.id);
   api_.GenBuffers(1, &uiBuffer_.id);
@@ -177,7 +180,8 @@ GlRenderer::~GlRenderer() {
     api_.DeleteBuffers(1, &m.vertices);
     api_.DeleteBuffers(1, &m.indices);
   }
-  for (Buffer* b : {&instanceBuffer_, &lookBuffer_, &particleBuffer_, &lineBuffer_, &uiBuffer_})
+  for (Buffer* b : {&instanceBuffer_, &lookBuffer_, &shownInstanceBuffer_, &shownLookBuffer_,
+                    &particleBuffer_, &lineBuffer_, &uiBuffer_})
     if (b->id) api_.DeleteBuffers(1, &b->id);
   if (quadBuffer_) api_.DeleteBuffers(1, &quadBuffer_);
   for (GLuint* vao : {&particleVao_, &lineVao_, &uiVao_})
@@ -269,11 +273,11 @@ void GlRenderer::DrawBatch(const GpuMesh& mesh, const MeshBatch& b) {
 
 void GlRenderer::BindInstances(uint32_t firstInstance) {
   // the mesh's vertex array is bound; point its matrix columns and looks at this batch's range
-  api_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
+  api_.BindBuffer(GL_ARRAY_BUFFER, instanceStream_->id);
   for (GLuint c = 0; c < 4; ++c)
     api_.VertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                              Offset(firstInstance * kInstanceStride + c * sizeof(Vec4)));
-  api_.BindBuffer(GL_ARRAY_BUFFER, lookBuffer_.id);
+  api_.BindBuffer(GL_ARRAY_BUFFER, lookStream_->id);
   for (GLuint c = 0; c < 2; ++c)
     api_.VertexAttribPointer(kLookAttribute + c, c == 0 ? 4 : 3, GL_FLOAT, GL_FALSE, kLookStride,
                              Offset(firstInstance * kLookStride + c * 4 * sizeof(float)));
@@ -355,8 +359,10 @@ void GlRenderer::Draw(const RenderFrame& frame) {
 
   if (frame.hasCamera) {
     HideUnderOpaqueUi(frame, width, height);
-    DrawMeshes(frame, frame.camera, frame.meshBatches.data(), frame.meshBatches.size(),
-               frame.opaqueBatchCount, shadows);
+    DrawMeshes(frame, frame.camera, LeaveOutHidden(frame), frame.meshBatches.size(), frame.opaqueBatchCount,
+               shadows);
+    instanceStream_ = &instanceBuffer_;
+    lookStream_ = &lookBuffer_;
     DrawParticles(frame);
     DrawLines(frame);
   }
@@ -513,6 +519,53 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   api_.Disable(GL_CULL_FACE);
   api_.CullFace(GL_BACK);
   return true;
+}
+
+const MeshBatch* GlRenderer::LeaveOutHidden(const RenderFrame& frame) {
+  if (hiddenRects_.empty() || warming_) return frame.meshBatches.data();
+  const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
+  const auto hidden = [&](const Mat4& model, const Bounds& box) {
+    if (box.IsEmpty()) return false;
+    const Mat4 clip = viewProjection * model;
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
+                        (k & 4) ? box.max.z : box.min.z);
+      const Vec4 p = clip * Vec4(corner, 1.0f);
+      // in front of the near plane throughout: every depth it gives is beyond the nearest
+      if (!(p.w > 0.0f) || !(p.z > -p.w)) return false;
+      const Vec2 pixel = (Vec2(p) / p.w * 0.5f + 0.5f) * hiddenViewport_;
+      lo = glm::min(lo, pixel);
+      hi = glm::max(hi, pixel);
+    }
+    for (const PixelRect& r : hiddenRects_)
+      if (lo.x >= static_cast<float>(r.x0) && hi.x <= static_cast<float>(r.x1) &&
+          lo.y >= static_cast<float>(r.y0) && hi.y <= static_cast<float>(r.y1))
+        return true;
+    return false;
+  };
+  shownBatches_.assign(frame.meshBatches.begin(), frame.meshBatches.end());
+  shownInstances_.clear();
+  shownLooks_.clear();
+  for (MeshBatch& b : shownBatches_) {
+    const uint32_t first = b.firstInstance, count = b.instanceCount;
+    b.firstInstance = static_cast<uint32_t>(shownInstances_.size());
+    b.instanceCount = 0;
+    if (!b.mesh || first + count > frame.instances.size()) continue;
+    for (uint32_t i = first; i < first + count; ++i) {
+      if (hidden(frame.instances[i], b.mesh->bounds)) continue;
+      shownInstances_.push_back(frame.instances[i]);
+      const float* look = &looks_[i * (kLookStride / sizeof(float))];
+      shownLooks_.insert(shownLooks_.end(), look, look + kLookStride / sizeof(float));
+      ++b.instanceCount;
+    }
+  }
+  if (shownInstances_.size() == frame.instances.size()) return frame.meshBatches.data();
+  Stream(shownInstanceBuffer_, shownInstances_.data(), shownInstances_.size() * kInstanceStride);
+  Stream(shownLookBuffer_, shownLooks_.data(), shownLooks_.size() * sizeof(float));
+  instanceStream_ = &shownInstanceBuffer_;
+  lookStream_ = &shownLookBuffer_;
+  return shownBatches_.data();
 }
 
 void GlRenderer::DrawOverlays(const RenderFrame& frame, int width, int height) {

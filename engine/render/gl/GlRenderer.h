@@ -147,7 +147,13 @@ class GlRenderer final : public IRenderer {
   bool BindScenePicture(int width, int height);
   // Sets the depth to the nearest inside the opaque middle of big interface quads (a pop-up's panel,
   // buttons), so that the camera's pass leaves the scene there unshaded: the interface covers it anyway.
+  // Keeps those rectangles in hiddenRects_.
   void HideUnderOpaqueUi(const RenderFrame& frame, int width, int height);
+  // The frame's mesh batches for the camera's pass without the instances whose box falls wholly inside
+  // one of hiddenRects_ (nothing of them would pass the depth test): a software rasteriser sets up every
+  // triangle it is given. Points the instance stream at what is left; the frame's own batches and
+  // stream when nothing is hidden.
+  const MeshBatch* LeaveOutHidden(const RenderFrame& frame);
   // Stretches the scene picture over the window's framebuffer.
   void CompositeScenePicture(int width, int height);
   void AddUiQuad(const UiDraw& d, GLuint texture);
@@ -170,6 +176,10 @@ class GlRenderer final : public IRenderer {
   Program uiProgram_, uiSoloProgram_;  // eight textures per draw call; one
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
+  // the camera pass's instances and looks when LeaveOutHidden left some out
+  Buffer shownInstanceBuffer_, shownLookBuffer_;
+  const Buffer* instanceStream_ = &instanceBuffer_;
+  const Buffer* lookStream_ = &lookBuffer_;
   GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;
   GLuint shadowMap_ = 0, shadowFramebuffer_ = 0;
   GLuint sceneColor_ = 0, sceneDepth_ = 0, sceneFramebuffer_ = 0;
@@ -185,6 +195,14 @@ class GlRenderer final : public IRenderer {
 
   // per-frame scratch (capacity kept)
   std::vector<float> looks_;
+  struct PixelRect {
+    int x0, y0, x1, y1;
+  };
+  std::vector<PixelRect> hiddenRects_;  // pixels of the camera's picture
+  Vec2 hiddenViewport_{0.0f};           // the camera's picture's size
+  std::vector<MeshBatch> shownBatches_;
+  std::vector<Mat4> shownInstances_;
+  std::vector<float> shownLooks_;
   std::vector<float> particleData_;
   std::vector<Vec3> lineVertices_;
   std::vector<UiVertex> uiVertices_;

@@ -185,6 +185,8 @@ void GlRenderer::HideUnderOpaqueUi(const RenderFrame& frame, int width, int heig
   api_.GetIntegerv(GL_VIEWPORT, viewport);
   const float sx = static_cast<float>(viewport[2]) / static_cast<float>(width);
   const float sy = static_cast<float>(viewport[3]) / static_cast<float>(height);
+  hiddenRects_.clear();
+  hiddenViewport_ = {static_cast<float>(viewport[2]), static_cast<float>(viewport[3])};
   bool any = false;
   for (const UiDraw& d : frame.ui) {
     if (d.kind != UiDraw::Kind::Quad || d.fill != UiDraw::Fill::None || d.color.a < 1.0f) continue;
@@ -236,6 +238,7 @@ void GlRenderer::HideUnderOpaqueUi(const RenderFrame& frame, int width, int heig
     }
     api_.Scissor(viewport[0] + px0, viewport[1] + py0, px1 - px0, py1 - py0);
     api_.Clear(GL_DEPTH_BUFFER_BIT);
+    hiddenRects_.push_back({px0, py0, px1, py1});
   }
   if (!any) return;
   api_.ClearDepth(1.0);
