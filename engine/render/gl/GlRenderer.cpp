@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/render/CoveredBox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/GlShaders.h"
@@ -524,43 +525,27 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
 const MeshBatch* GlRenderer::LeaveOutHidden(const RenderFrame& frame) {
   if (hiddenRects_.empty() || warming_) return frame.meshBatches.data();
   const Mat4 viewProjection = frame.camera.projection * frame.camera.view;
-  const auto hidden = [&](const Mat4& model, const Bounds& box) {
-    if (box.IsEmpty()) return false;
-    const Mat4 clip = viewProjection * model;
-    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (int k = 0; k < 8; ++k) {
-      const Vec3 corner((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
-                        (k & 4) ? box.max.z : box.min.z);
-      const Vec4 p = clip * Vec4(corner, 1.0f);
-      // in front of the near plane throughout: every depth it gives is beyond the nearest
-      if (!(p.w > 0.0f) || !(p.z > -p.w)) return false;
-      const Vec2 pixel = (Vec2(p) / p.w * 0.5f + 0.5f) * hiddenViewport_;
-      lo = glm::min(lo, pixel);
-      hi = glm::max(hi, pixel);
-    }
-    for (const PixelRect& r : hiddenRects_)
-      if (lo.x >= static_cast<float>(r.x0) && hi.x <= static_cast<float>(r.x1) &&
-          lo.y >= static_cast<float>(r.y0) && hi.y <= static_cast<float>(r.y1))
-        return true;
-    return false;
-  };
   shownBatches_.assign(frame.meshBatches.begin(), frame.meshBatches.end());
   shownInstances_.clear();
   shownLooks_.clear();
+  bool left = false;
   for (MeshBatch& b : shownBatches_) {
     const uint32_t first = b.firstInstance, count = b.instanceCount;
     b.firstInstance = static_cast<uint32_t>(shownInstances_.size());
     b.instanceCount = 0;
     if (!b.mesh || first + count > frame.instances.size()) continue;
     for (uint32_t i = first; i < first + count; ++i) {
-      if (hidden(frame.instances[i], b.mesh->bounds)) continue;
+      if (BoxCovered(viewProjection * frame.instances[i], b.mesh->bounds, hiddenViewport_, hiddenRects_)) {
+        left = true;
+        continue;
+      }
       shownInstances_.push_back(frame.instances[i]);
       const float* look = &looks_[i * (kLookStride / sizeof(float))];
       shownLooks_.insert(shownLooks_.end(), look, look + kLookStride / sizeof(float));
       ++b.instanceCount;
     }
   }
-  if (shownInstances_.size() == frame.instances.size()) return frame.meshBatches.data();
+  if (!left) return frame.meshBatches.data();
   Stream(shownInstanceBuffer_, shownInstances_.data(), shownInstances_.size() * kInstanceStride);
   Stream(shownLookBuffer_, shownLooks_.data(), shownLooks_.size() * sizeof(float));
   instanceStream_ = &shownInstanceBuffer_;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/CoveredBox.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlProgram.h"
@@ -195,9 +196,6 @@ class GlRenderer final : public IRenderer {
 
   // per-frame scratch (capacity kept)
   std::vector<float> looks_;
-  struct PixelRect {
-    int x0, y0, x1, y1;
-  };
   std::vector<PixelRect> hiddenRects_;  // pixels of the camera's picture
   Vec2 hiddenViewport_{0.0f};           // the camera's picture's size
   std::vector<MeshBatch> shownBatches_;
