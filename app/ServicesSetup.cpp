@@ -7,7 +7,8 @@ namespace app {
 
 std::unique_ptr<engine::Services> StartServices(engine::World& world, engine::StoredSettings& stored,
                                                 const std::filesystem::path& profileDir,
-                                                engine::AdViewer viewer, bool window) {
+                                                engine::AdViewer viewer, bool window,
+                                                std::unique_ptr<engine::EventOutbox> outbox) {
   std::vector<engine::DataError> problems;
   engine::ServicesOptions options;
   options.settings = engine::ServiceSettings::LoadWithEnvironment(AssetsDir() / "settings.json", problems);
@@ -16,6 +17,7 @@ std::unique_ptr<engine::Services> StartServices(engine::World& world, engine::St
   options.adViewer = window ? engine::AdViewer::Person : viewer;
   options.openAddresses = window;
   options.seed = world.Config().seed;
+  options.outbox = std::move(outbox);
   std::string error;
   auto services = engine::Services::Create(std::move(options), stored, &error);
   if (!services) {

@@ -28,6 +28,9 @@ struct ServicesOptions {
   // Replacements for tests and tools: a clock of their own, an HTTP client of their own.
   std::shared_ptr<WallClock> clock;
   std::shared_ptr<HttpClient> http;
+  // The profile's outbox opened already (beside the stored settings, on a thread of its own); null:
+  // Create opens it.
+  std::unique_ptr<EventOutbox> outbox;
 };
 
 // Every outside service of the game with its local implementation, for one run of the game. The
