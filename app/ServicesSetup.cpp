@@ -17,9 +17,8 @@ std::unique_ptr<engine::Services> StartServices(engine::World& world, engine::St
   options.adViewer = window ? engine::AdViewer::Person : viewer;
   options.openAddresses = window;
   options.seed = world.Config().seed;
-  options.outbox = std::move(outbox);
   std::string error;
-  auto services = engine::Services::Create(std::move(options), stored, &error);
+  auto services = engine::Services::Create(std::move(options), stored, &error, std::move(outbox));
   if (!services) {
     engine::Log::Error(error);
     return nullptr;
