@@ -8,6 +8,7 @@
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/JsonFile.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -76,7 +77,8 @@ struct JsonPrefetch::Work {
 
 JsonPrefetch::JsonPrefetch(std::filesystem::path assetsRoot, std::string_view scene, int threads)
     : work_(std::make_unique<Work>()) {
-  if (assetsRoot.empty() || scene.empty() || json_file::HoldsNul(scene)) return;
+  // a scene's name never reaches outside the scenes folder (the loader refuses such a name anyway)
+  if (assetsRoot.empty() || !SceneManager::IsPlainSceneName(scene)) return;
   work_->root = std::move(assetsRoot);
   work_->Add(Assets::PathIn(work_->root, "scenes", scene).string());
   for (int i = 0; i < threads; ++i) workers_.emplace_back([w = work_.get()] { w->Run(); });
