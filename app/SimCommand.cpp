@@ -152,14 +152,18 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   const std::filesystem::path assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
   // the scene's files are parsed on other threads while the types, the profile and the services are set up
   engine::JsonPrefetch prefetch(assetsDir, options.scene);
-  // and the types are registered while the profile opens
+  // and the types are registered while the profile's two databases open side by side
   std::jthread types([] { game::RegisterGameTypes(); });
   // declared before the world, so that the world is gone before its store
   engine::OwnedProfile profile;
+  std::unique_ptr<engine::EventOutbox> outbox;  // closes before the profile's lock is let go
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
-    if (!profile.Open(options.profileDir, &error)) return fail(1, error);
+    const auto openOutbox = [&] {
+      outbox = engine::EventOutbox::Open(engine::EventOutbox::FileIn(options.profileDir));
+    };
+    if (!profile.Open(options.profileDir, &error, openOutbox)) return fail(1, error);
     settings = profile.settings.get();
   }
   types.join();
@@ -173,7 +177,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     auto owned = std::make_unique<engine::World>(engine::WorldConfig{assetsDir, options.seed});
     engine::World& world = *owned;
     world.SetSettings(settings);
-    services = StartServices(world, *settings, options.profileDir, options.ads);
+    services = StartServices(world, *settings, options.profileDir, options.ads, false, std::move(outbox));
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     prefetch.HandTo(world.GetAssets());
