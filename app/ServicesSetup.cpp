@@ -7,7 +7,8 @@ namespace app {
 
 std::unique_ptr<engine::Services> StartServices(engine::World& world, engine::StoredSettings& stored,
                                                 const std::filesystem::path& profileDir,
-                                                engine::AdViewer viewer, bool window) {
+                                                engine::AdViewer viewer, bool window,
+                                                std::unique_ptr<engine::EventOutbox> outbox) {
   std::vector<engine::DataError> problems;
   engine::ServicesOptions options;
   options.settings = engine::ServiceSettings::LoadWithEnvironment(AssetsDir() / "settings.json", problems);
@@ -17,7 +18,7 @@ std::unique_ptr<engine::Services> StartServices(engine::World& world, engine::St
   options.openAddresses = window;
   options.seed = world.Config().seed;
   std::string error;
-  auto services = engine::Services::Create(std::move(options), stored, &error);
+  auto services = engine::Services::Create(std::move(options), stored, &error, std::move(outbox));
   if (!services) {
     engine::Log::Error(error);
     return nullptr;

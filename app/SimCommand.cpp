@@ -24,6 +24,7 @@
 #include "engine/platform/SettingsCommitSystem.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/JsonPrefetch.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
@@ -148,15 +149,24 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   if (!bot) return fail(2, "unknown bot '" + options.bot + "' (bots: " + BotList() + ")");
   if (options.scene.empty()) return fail(2, "no scene to play: name one with --scene");
 
-  game::RegisterGameTypes();
+  const std::filesystem::path assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
+  // the scene's files are parsed on other threads while the types, the profile and the services are set up
+  engine::JsonPrefetch prefetch(assetsDir, options.scene);
+  // and the types are registered while the profile's two databases open side by side
+  std::jthread types([] { game::RegisterGameTypes(); });
   // declared before the world, so that the world is gone before its store
   engine::OwnedProfile profile;
+  std::unique_ptr<engine::EventOutbox> outbox;  // closes before the profile's lock is let go
   engine::StoredSettings* settings = options.settings;
   if (!settings) {
     std::string error;
-    if (!profile.Open(options.profileDir, &error)) return fail(1, error);
+    const auto openOutbox = [&] {
+      outbox = engine::EventOutbox::Open(engine::EventOutbox::FileIn(options.profileDir));
+    };
+    if (!profile.Open(options.profileDir, &error, openOutbox)) return fail(1, error);
     settings = profile.settings.get();
   }
+  types.join();
 
   std::unique_ptr<engine::Services> services;  // outlives the world
   SimResult result;
@@ -164,13 +174,13 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   result.scene = options.scene;
   result.result = "timeout";
   {
-    auto owned = std::make_unique<engine::World>(
-        engine::WorldConfig{options.assetsDir.empty() ? AssetsDir() : options.assetsDir, options.seed});
+    auto owned = std::make_unique<engine::World>(engine::WorldConfig{assetsDir, options.seed});
     engine::World& world = *owned;
     world.SetSettings(settings);
-    services = StartServices(world, *settings, options.profileDir, options.ads);
+    services = StartServices(world, *settings, options.profileDir, options.ads, false, std::move(outbox));
     world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
+    prefetch.HandTo(world.GetAssets());
     if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
       return fail(2, "scene '" + options.scene + "' could not be loaded (see the log above)");
     if (!IsLevel())

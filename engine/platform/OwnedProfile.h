@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,11 @@ struct OwnedProfile {
   std::unique_ptr<StoredSettings> settings;
 
   // Locks profileDir and opens its stored settings; false, with the reason in *error, when another
-  // process owns the folder or the store cannot be opened.
-  bool Open(const std::filesystem::path& profileDir, std::string* error);
+  // process owns the folder or the store cannot be opened. alongside (when given) runs on a thread of its
+  // own once the folder is locked, while the store opens (another database of the profile opening beside
+  // it); Open returns when both are done.
+  bool Open(const std::filesystem::path& profileDir, std::string* error,
+            const std::function<void()>& alongside = {});
 };
 
 }  // namespace engine

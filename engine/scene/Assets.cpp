@@ -7,9 +7,9 @@
 
 namespace engine {
 
-std::filesystem::path Assets::PathOf(std::string_view folder, std::string_view name,
-                                     std::string_view ext) const {
-  return root_ / folder / (std::string(name) + std::string(ext));
+std::filesystem::path Assets::PathIn(const std::filesystem::path& root, std::string_view folder,
+                                     std::string_view name, std::string_view ext) {
+  return root / folder / (std::string(name) + std::string(ext));
 }
 
 std::vector<std::string> Assets::List(std::string_view folder, std::string_view ext) const {

@@ -28,12 +28,22 @@ class Assets {
   const std::filesystem::path& Root() const { return root_; }
   bool HasRoot() const { return !root_.empty(); }
   std::filesystem::path PathOf(std::string_view folder, std::string_view name,
-                               std::string_view ext = ".json") const;
+                               std::string_view ext = ".json") const {
+    return PathIn(root_, folder, name, ext);
+  }
+  // The file of an asset under an assets folder (what PathOf gives for an Assets on that folder).
+  static std::filesystem::path PathIn(const std::filesystem::path& root, std::string_view folder,
+                                      std::string_view name, std::string_view ext = ".json");
   // Asset names of a folder (file names without extension), sorted.
   std::vector<std::string> List(std::string_view folder, std::string_view ext = ".json") const;
 
   // Parses a JSON file once; null (and an error naming the file) when it is missing or malformed.
   const Json* LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors);
+  // Takes a document parsed elsewhere (see JsonPrefetch) as what LoadJson gives for file, unless the file
+  // has a document already; true when it was taken.
+  bool Adopt(const std::string& file, std::shared_ptr<const Json> doc) {
+    return doc && json_.emplace(file, std::move(doc)).second;
+  }
   // The document of a file LoadJson has parsed (null when it has not), for an asset that keeps it.
   std::shared_ptr<const Json> ParsedJson(const std::string& file) const {
     const auto it = json_.find(file);

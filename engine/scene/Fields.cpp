@@ -1,5 +1,6 @@
 #include "engine/scene/Fields.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -14,16 +15,18 @@ std::string DataError::ToString() const {
 }
 
 void ReadContext::Push(std::string_view key) {
-  path_.push_back("." + std::string(key));
+  marks_.push_back(path_.size());
+  path_.append(1, '.').append(key);
 }
 void ReadContext::Push(size_t index) {
-  path_.push_back("[" + std::to_string(index) + "]");
+  marks_.push_back(path_.size());
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  path_.append(1, '[').append(digits, end).append(1, ']');
 }
 
 std::string ReadContext::Path() const {
-  std::string p = "$";
-  for (const auto& s : path_) p += s;
-  return p;
+  return path_;
 }
 
 void ReadContext::Error(std::string message) {

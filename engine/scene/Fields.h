@@ -44,7 +44,10 @@ class ReadContext {
 
   void Push(std::string_view key);
   void Push(size_t index);
-  void Pop() { path_.pop_back(); }
+  void Pop() {
+    path_.resize(marks_.back());
+    marks_.pop_back();
+  }
   std::string Path() const;
   const std::string& File() const { return file_; }
   void Error(std::string message);
@@ -68,7 +71,8 @@ class ReadContext {
 
  private:
   std::string file_;
-  std::vector<std::string> path_;
+  std::string path_ = "$";     // the JSON path so far, grown and cut back in place
+  std::vector<size_t> marks_;  // the path's length before each Push
   std::vector<DataError>* errors_;
   Assets* assets_;
   Scope* scope_ = nullptr;

@@ -165,15 +165,16 @@ void SceneLoader::ReadComponent(const Json& desc, Component& c, const TypeInfo& 
 }
 
 void SceneLoader::ApplyCommonKeys(World& world, const Json& desc, GameObject& go, ReadContext& ctx,
-                                  bool instance, int depth) {
+                                  bool instance, int depth, bool overrideEntry) {
   Project& project = world.GetProject();
   Transform& t = go.GetTransform();
   for (auto it = desc.begin(); it != desc.end(); ++it) {
     const std::string& key = it.key();
     const Json& v = it.value();
-    PathScope p(ctx, key);
     if (key == "template" && instance) continue;
     if (key == "comment") continue;
+    if (overrideEntry && (key == "path" || key == "childrenMode")) continue;
+    PathScope p(ctx, key);
     if (key == "id") {
       std::string id;
       if (!IdOf(v, id, ctx)) continue;
@@ -278,22 +279,20 @@ void SceneLoader::ApplyCommonKeys(World& world, const Json& desc, GameObject& go
           ctx.Error("the template has no object at \"" + path + "\"");
           continue;
         }
-        Json rest = o;
-        rest.erase("path");
         // "childrenMode" says what the override's children do to the template's own: "add" (beside
         // them, the default) or "replace" (the template's children go first)
-        if (rest.contains("childrenMode")) {
+        if (const auto m = o.find("childrenMode"); m != o.end()) {
           PathScope pm(ctx, "childrenMode");
-          const Json& mode = rest["childrenMode"];
+          const Json& mode = *m;
           if (!mode.is_string() || (mode != "add" && mode != "replace")) {
             ctx.Error("expected \"add\" or \"replace\"");
           } else if (mode == "replace") {
             const std::vector<Transform*> old = target->Children();
             for (Transform* child : old) world.DestroyImmediate(&child->GetGameObject());
           }
-          rest.erase("childrenMode");
         }
-        ApplyCommonKeys(world, rest, target->GetGameObject(), ctx, true, depth);
+        // the override's other keys apply to the target ("path" and "childrenMode" are skipped there)
+        ApplyCommonKeys(world, o, target->GetGameObject(), ctx, true, depth, true);
       }
     } else {
       ctx.Error("unknown key \"" + key + "\"");

@@ -38,8 +38,9 @@ class SceneLoader {
   static GameObject* BuildAny(World& world, const Json& desc, Transform* parent, ReadContext& ctx, int depth);
   static GameObject* BuildInstance(World& world, const Json& desc, Transform* parent, ReadContext& ctx,
                                    int depth);
+  // overrideEntry: desc is an entry of "overrides", whose "path" and "childrenMode" were read already
   static void ApplyCommonKeys(World& world, const Json& desc, GameObject& go, ReadContext& ctx, bool instance,
-                              int depth);
+                              int depth, bool overrideEntry = false);
 };
 
 }  // namespace engine

@@ -9,13 +9,15 @@
 namespace engine {
 
 std::unique_ptr<Services> Services::Create(ServicesOptions options, StoredSettings& stored,
-                                           std::string* error) {
+                                           std::string* error, std::unique_ptr<EventOutbox> outbox) {
   std::unique_ptr<Services> s(new Services());
   s->options_ = std::move(options);
   const ServiceSettings& cfg = s->options_.settings;
   s->clock_ = s->options_.clock ? s->options_.clock : std::make_shared<SystemWallClock>();
   const bool durable = !s->options_.profileDir.empty();
-  s->outbox_ = EventOutbox::Open(durable ? EventOutbox::FileIn(s->options_.profileDir) : ":memory:", error);
+  s->outbox_ =
+      outbox ? std::move(outbox)
+             : EventOutbox::Open(durable ? EventOutbox::FileIn(s->options_.profileDir) : ":memory:", error);
   if (!s->outbox_) return nullptr;
   s->outbox_->SetClock(s->clock_.get());
   s->http_ = s->options_.http ? s->options_.http : std::make_shared<CurlHttpClient>();

@@ -35,9 +35,11 @@ struct ServicesOptions {
 // and commits the event outbox at the end of the frame, before the stored settings.
 class Services {
  public:
-  // Null with the reason in *error when the outbox cannot be opened.
+  // Null with the reason in *error when the outbox cannot be opened. outbox is the profile's outbox when
+  // it was opened already (beside the stored settings, on a thread of its own); null: Create opens it.
   static std::unique_ptr<Services> Create(ServicesOptions options, StoredSettings& stored,
-                                          std::string* error = nullptr);
+                                          std::string* error = nullptr,
+                                          std::unique_ptr<EventOutbox> outbox = nullptr);
   ~Services();  // commits the outbox and gives its upload worker 2 s
 
   // Adds the services' two systems to the world (the pump and the outbox commit). Add them before the

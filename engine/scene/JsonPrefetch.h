@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class Assets;
+
+// Reads and parses ahead, on worker threads, the data files a scene needs as soon as it is built: the
+// scene's own file and every template named by a "template" key in it or in those templates, all the
+// way down. Start it before the slow set-up that comes ahead of the scene (types, profile, services)
+// and hand its documents to the world's assets just before the scene loads; the loader then finds them
+// parsed. Only documents that read and parsed cleanly are handed over: a file that is missing or bad
+// is left to the loader, which reads it again and reports it exactly where and as it always did. The
+// documents are the same whichever thread parsed them, so the scene comes out the same.
+class JsonPrefetch {
+ public:
+  // assetsRoot is the folder the world's assets read from.
+  JsonPrefetch(std::filesystem::path assetsRoot, std::string_view scene, int threads = 3);
+  ~JsonPrefetch();  // waits for the workers
+  JsonPrefetch(const JsonPrefetch&) = delete;
+  JsonPrefetch& operator=(const JsonPrefetch&) = delete;
+
+  // Waits for the workers and gives every document parsed cleanly to assets (files it has parsed
+  // already keep their own document). Returns how many it gave.
+  size_t HandTo(Assets& assets);
+
+ private:
+  struct Work;
+  void Join();
+
+  std::unique_ptr<Work> work_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace engine

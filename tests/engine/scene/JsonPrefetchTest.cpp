@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/JsonPrefetch.h"
+#include "engine/testing/TestWorld.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+class JsonPrefetchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("project.json", R"({"scenes": ["S"]})");
+    // S instances Outer, which instances Inner; Broken does not parse, Missing has no file
+    dir.Write("scenes/S.json", R"({"objects": [{"template": "Outer", "name": "outer"},
+                                              {"template": "Broken"}, {"template": "Missing"}]})");
+    dir.Write("templates/Outer.json", R"({"name": "Outer", "children": [{"template": "Inner"}]})");
+    dir.Write("templates/Inner.json", R"({"name": "inner"})");
+    dir.Write("templates/Broken.json", R"({"name": )");
+  }
+  std::string Key(const char* folder, const char* name) const {
+    return Assets::PathIn(dir.path(), folder, name).string();
+  }
+  // The lines a scene load logs, with or without a prefetch before it.
+  std::vector<std::string> LoadLogs(bool prefetched) {
+    TestWorld tw(WorldConfig{dir.path(), 1});
+    if (prefetched) {
+      JsonPrefetch prefetch(dir.path(), "S");
+      EXPECT_EQ(prefetch.HandTo(tw->GetAssets()), 3u);
+    }
+    LogCapture log;
+    EXPECT_FALSE(tw.LoadScene("S"));
+    std::vector<std::string> lines;
+    for (const auto& l : log.Lines()) lines.push_back(l.text);
+    return lines;
+  }
+  test_support::TempDir dir;
+};
+
+// The scene's file and the templates it names, all the way down, are parsed ahead; a bad or missing
+// file is left to the loader.
+TEST_F(JsonPrefetchTest, HandsOverTheCleanDocumentsOfTheSceneAndItsTemplates) {
+  Assets assets(dir.path());
+  JsonPrefetch prefetch(dir.path(), "S");
+  EXPECT_EQ(prefetch.HandTo(assets), 3u);
+  for (const char* name : {"Outer", "Inner"})
+    EXPECT_NE(assets.ParsedJson(Key("templates", name)), nullptr) << name;
+  EXPECT_NE(assets.ParsedJson(Key("scenes", "S")), nullptr);
+  EXPECT_EQ(assets.ParsedJson(Key("templates", "Broken")), nullptr);
+  EXPECT_EQ(assets.ParsedJson(Key("templates", "Missing")), nullptr);
+}
+
+// The loader reports the bad and the missing template exactly as it does without a prefetch.
+TEST_F(JsonPrefetchTest, ErrorsAreReportedAsWithoutIt) {
+  const std::vector<std::string> plain = LoadLogs(false);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(LoadLogs(true), plain);
+}
+
+// The loader builds from the handed documents (the files are not read again), and a document parsed
+// already is kept.
+TEST_F(JsonPrefetchTest, TheLoaderUsesTheHandedDocuments) {
+  dir.Write("scenes/S.json", R"({"objects": [{"template": "Outer", "name": "outer"}]})");
+  TestWorld tw(WorldConfig{dir.path(), 1});
+  std::vector<DataError> errors;
+  const Json* before = tw->GetAssets().LoadJson(Key("templates", "Inner"), errors);
+  JsonPrefetch prefetch(dir.path(), "S");
+  EXPECT_EQ(prefetch.HandTo(tw->GetAssets()), 2u);
+  EXPECT_EQ(tw->GetAssets().ParsedJson(Key("templates", "Inner")).get(), before);
+  dir.Write("templates/Outer.json", R"({"name": "Changed"})");
+  ASSERT_TRUE(tw.LoadScene("S"));
+  EXPECT_NE(tw->Find("outer"), nullptr);
+  EXPECT_NE(tw->Find("inner"), nullptr);
+}
+
+// A scene name that would reach outside the scenes folder is not read.
+TEST_F(JsonPrefetchTest, ReadsNothingForANameOutsideTheScenesFolder) {
+  dir.Write("Outside.json", R"({"objects": []})");
+  Assets assets(dir.path());
+  for (const char* name : {"../Outside", "", ".."}) {
+    JsonPrefetch prefetch(dir.path(), name);
+    EXPECT_EQ(prefetch.HandTo(assets), 0u) << name;
+  }
+}
+
+}  // namespace
