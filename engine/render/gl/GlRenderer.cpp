@@ -12,6 +12,7 @@
 #include "engine/render/CoveredBox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/VertexWeld.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine::gl {
@@ -208,40 +209,39 @@ void GlRenderer::Stream(Buffer& buffer, const void* data, size_t bytes) {
 
 // ---- meshes ------------------------------------------------------------------------------------
 
-GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, int64_t frame) {
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, VertexStreams streams, int64_t frame) {
   if (mesh.id == 0) {
     if (!reportedUnfinishedMesh_)
       Log::Warning("renderer: mesh \"" + mesh.name + "\" was never finished (Mesh::Finish); not drawn");
     reportedUnfinishedMesh_ = true;
     return nullptr;
   }
-  auto it = meshes_.find(mesh.id);
+  const uint64_t key = mesh.id * 3 + static_cast<uint64_t>(streams);
+  auto it = meshes_.find(key);
   if (it == meshes_.end()) {
     GpuMesh g;
-    std::vector<float> v(mesh.positions.size() * 8, 0.0f);
-    for (size_t i = 0; i < mesh.positions.size(); ++i) {
-      float* o = &v[i * 8];
-      const Vec3& p = mesh.positions[i];
-      const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
-      const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
-      o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = n.x, o[4] = n.y, o[5] = n.z, o[6] = uv.x, o[7] = uv.y;
-    }
+    const WeldedVertices v = WeldVertices(mesh, streams);
+    const GLsizei stride = static_cast<GLsizei>(WeldedVertices::FloatsPerVertex(streams) * sizeof(float));
     api_.GenVertexArrays(1, &g.vao);
     api_.BindVertexArray(g.vao);
     api_.GenBuffers(1, &g.vertices);
     api_.BindBuffer(GL_ARRAY_BUFFER, g.vertices);
-    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.floats.size() * sizeof(float)), v.floats.data(),
                     GL_STATIC_DRAW);
     api_.EnableVertexAttribArray(0);
-    api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(0));
-    api_.EnableVertexAttribArray(1);
-    api_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(3 * sizeof(float)));
-    api_.EnableVertexAttribArray(2);
-    api_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(6 * sizeof(float)));
+    api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+    if (streams != VertexStreams::Position) {
+      api_.EnableVertexAttribArray(1);
+      api_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
+    }
+    if (streams == VertexStreams::PositionNormalUv) {
+      api_.EnableVertexAttribArray(2);
+      api_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
+    }
     api_.GenBuffers(1, &g.indices);
     api_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
-    api_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                    mesh.indices.data(), GL_STATIC_DRAW);
+    api_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.indices.size() * sizeof(uint32_t)),
+                    v.indices.data(), GL_STATIC_DRAW);
     api_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id);
     for (GLuint c = 0; c < 4; ++c) {
       api_.EnableVertexAttribArray(kInstanceAttribute + c);
@@ -257,7 +257,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, int64_t frame) {
       api_.VertexAttribDivisor(kLookAttribute + c, 1);
     }
     api_.BindVertexArray(0);
-    it = meshes_.emplace(mesh.id, g).first;
+    it = meshes_.emplace(key, g).first;
   }
   it->second.lastUsed = frame;
   return &it->second;
@@ -504,7 +504,7 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
       b.instanceCount += n.instanceCount;
       ++i;
     }
-    GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
+    GpuMesh* g = MeshFor(*b.mesh, VertexStreams::Position, frame.frameNumber);
     if (!g) continue;
     if (b.mesh->closed != culling) {
       culling = b.mesh->closed;
@@ -650,9 +650,11 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, 
         api_.DepthMask(GL_TRUE);
       }
     }
-    GpuMesh* g = MeshFor(*b.mesh, frame.frameNumber);
-    if (!g) continue;
     const Texture* tex = m.texture.empty() ? nullptr : textures_->Sprite(m.texture, frame.frameNumber);
+    // untextured shading reads no uvs: the seams' vertices are one
+    GpuMesh* g = MeshFor(*b.mesh, tex ? VertexStreams::PositionNormalUv : VertexStreams::PositionNormal,
+                         frame.frameNumber);
+    if (!g) continue;
     use(MeshVariant(shadows && b.receiveShadows && m.lit, tex != nullptr));
     api_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_->White().id);
     api_.Uniform1i(uLit, m.lit ? 1 : 0);

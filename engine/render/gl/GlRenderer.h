@@ -12,6 +12,7 @@
 
 #include "engine/render/CoveredBox.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/VertexWeld.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlTextures.h"
@@ -129,7 +130,8 @@ class GlRenderer final : public IRenderer {
   GlRenderer() = default;
   bool Init(ProcLoader loader, const RendererOptions& options, std::string* error);
   void Stream(Buffer& buffer, const void* data, size_t bytes);
-  GpuMesh* MeshFor(const Mesh& mesh, int64_t frame);
+  // The mesh's buffers holding the streams a pass reads (uploaded on first use).
+  GpuMesh* MeshFor(const Mesh& mesh, VertexStreams streams, int64_t frame);
   void BindInstances(uint32_t firstInstance);
   // One instanced draw of a batch's submesh (the program and its uniforms are set by the caller).
   void DrawBatch(const GpuMesh& mesh, const MeshBatch& batch);
@@ -175,7 +177,7 @@ class GlRenderer final : public IRenderer {
   std::array<Program, kMeshVariants> meshPrograms_;
   Program depthProgram_, particleProgram_, flatProgram_;
   Program uiProgram_, uiSoloProgram_;  // eight textures per draw call; one
-  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;  // by Mesh::id * 3 + VertexStreams
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   // the camera pass's instances and looks when LeaveOutHidden left some out
   Buffer shownInstanceBuffer_, shownLookBuffer_;
