@@ -63,12 +63,13 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   options_.renderScale = options_.renderScale > 0.0f ? std::clamp(options_.renderScale, 0.25f, 1.0f) : 1.0f;
   if (!api_.Load(loader, error)) return false;
   for (int v = 0; v < kMeshVariants; ++v) {
-    const bool shadowed = (v & 1) != 0, textured = (v & 2) != 0;
+    const bool shadowed = (v & 1) != 0, textured = (v & 2) != 0, glow = (v & 4) != 0;
     const std::string head = std::string("#version 330 core\n#define SHADOWS ") + (shadowed ? "1" : "0") +
-                             "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+                             "\n#define TEXTURED " + (textured ? "1" : "0") + "\n#define GLOW " +
+                             (glow ? "1" : "0") + "\n";
     const std::string vs = head + shaders::kMeshVertex, fs = head + shaders::kMeshFragment;
-    const std::string name =
-        std::string("mesh") + (shadowed ? " shadowed" : "") + (textured ? " textured" : "");
+    const std::string name = std::string("mesh") + (shadowed ? " shadowed" : "") +
+                             (textured ? " textured" : "") + (glow ? " glowing" : "");
     Program& p = meshPrograms_[static_cast<size_t>(v)];
     if (!p.Build(api_, name.c_str(), vs.c_str(), fs.c_str(), error)) return false;
     p.Use();
@@ -184,8 +185,8 @@ GlRenderer::~GlRenderer() {
     api_.DeleteBuffers(1, &m.vertices);
     api_.DeleteBuffers(1, &m.indices);
   }
-  for (Buffer* b : {&instanceBuffer_, &lookBuffer_, &shownInstanceBuffer_, &shownLookBuffer_, &casterInstanceBuffer_,
-                    &particleBuffer_, &lineBuffer_, &uiBuffer_})
+  for (Buffer* b : {&instanceBuffer_, &lookBuffer_, &shownInstanceBuffer_, &shownLookBuffer_,
+                    &casterInstanceBuffer_, &particleBuffer_, &lineBuffer_, &uiBuffer_})
     if (b->id) api_.DeleteBuffers(1, &b->id);
   if (quadBuffer_) api_.DeleteBuffers(1, &quadBuffer_);
   for (GLuint* vao : {&particleVao_, &lineVao_, &uiVao_})
@@ -228,8 +229,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh, VertexStreams streams
     api_.BindVertexArray(g.vao);
     api_.GenBuffers(1, &g.vertices);
     api_.BindBuffer(GL_ARRAY_BUFFER, g.vertices);
-    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.floats.size() * sizeof(float)), v.floats.data(),
-                    GL_STATIC_DRAW);
+    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.floats.size() * sizeof(float)),
+                    v.floats.data(), GL_STATIC_DRAW);
     api_.EnableVertexAttribArray(0);
     api_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
     if (streams != VertexStreams::Position) {
@@ -647,6 +648,10 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, 
     // in colour and glow join this draw (the frame keeps them side by side)
     MeshBatch b = batches[i];
     const Material& m = materialOf(b);
+    const auto glows = [](const Material& k) {
+      return k.emission.r != 0 || k.emission.g != 0 || k.emission.b != 0;
+    };
+    bool glow = glows(m);
     const size_t end = transparent ? count : opaqueCount;
     while (i + 1 < end) {
       const MeshBatch& n = batches[i + 1];
@@ -655,6 +660,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, 
         break;
       const Material& nm = materialOf(n);
       if (nm.lit != m.lit || nm.texture != m.texture) break;
+      glow = glow || glows(nm);
       b.instanceCount += n.instanceCount;
       ++i;
     }
@@ -674,7 +680,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraView& camera, 
     GpuMesh* g = MeshFor(*b.mesh, tex ? VertexStreams::PositionNormalUv : VertexStreams::PositionNormal,
                          frame.frameNumber);
     if (!g) continue;
-    use(MeshVariant(shadows && b.receiveShadows && m.lit, tex != nullptr));
+    use(MeshVariant(shadows && b.receiveShadows && m.lit, tex != nullptr, glow));
     api_.BindTexture(GL_TEXTURE_2D, tex ? tex->id : textures_->White().id);
     api_.Uniform1i(uLit, m.lit ? 1 : 0);
     api_.Uniform1i(uTransparent, transparent ? 1 : 0);

@@ -169,14 +169,14 @@ class GlRenderer final : public IRenderer {
   Api api_;
   RendererOptions options_;
   std::unique_ptr<TextureCache> textures_;
-  // the mesh program's variants: MeshVariant(shadows, textured)
-  static constexpr int kMeshVariants = 4;
-  static constexpr int MeshVariant(bool shadows, bool textured) {
-    return (shadows ? 1 : 0) | (textured ? 2 : 0);
+  // the mesh program's variants: MeshVariant(shadows, textured, glow)
+  static constexpr int kMeshVariants = 8;
+  static constexpr int MeshVariant(bool shadows, bool textured, bool glow) {
+    return (shadows ? 1 : 0) | (textured ? 2 : 0) | (glow ? 4 : 0);
   }
   std::array<Program, kMeshVariants> meshPrograms_;
   Program depthProgram_, particleProgram_, flatProgram_;
-  Program uiProgram_, uiSoloProgram_;  // eight textures per draw call; one
+  Program uiProgram_, uiSoloProgram_;             // eight textures per draw call; one
   std::unordered_map<uint64_t, GpuMesh> meshes_;  // by Mesh::id * 3 + VertexStreams
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   // the camera pass's instances and looks when LeaveOutHidden left some out

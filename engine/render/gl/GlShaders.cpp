@@ -2,9 +2,11 @@
 
 namespace engine::gl::shaders {
 
-// The mesh program comes in variants: a line "#define SHADOWS 0|1" and "#define TEXTURED 0|1" goes
-// after the version line. A software rasteriser runs both sides of every branch, so a variant leaves
-// out what its draws never use (the shadow lookups cost most).
+// The mesh program comes in variants: lines "#define SHADOWS 0|1", "#define TEXTURED 0|1" and
+// "#define GLOW 0|1" go after the version line. A software rasteriser runs both sides of every branch,
+// so a variant leaves out what its draws never use (the shadow lookups cost most), and it sets up every
+// output of the vertex shader for every triangle: a draw in which no instance glows goes without the
+// emission.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,7 +16,9 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
+#if GLOW
 layout(location = 8) in vec3 aEmission;
+#endif
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
@@ -27,10 +31,14 @@ out vec2 vUv;
 out vec4 vShadowPosition;
 #endif
 flat out vec4 vColor;
+#if GLOW
 flat out vec3 vEmission;
+#endif
 void main() {
   vColor = aColor;
+#if GLOW
   vEmission = aEmission;
+#endif
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   // the cofactor matrix is the inverse transpose times the determinant: right for any scale
@@ -65,7 +73,9 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
 flat in vec4 vColor;
+#if GLOW
 flat in vec3 vEmission;
+#endif
 uniform bool uLit;
 uniform bool uTransparent;
 uniform vec3 uToLight;
@@ -99,7 +109,9 @@ void main() {
 #endif
     rgb = base.rgb * (uAmbient + uLightColor * diffuse);
   }
+#if GLOW
   rgb += vEmission;
+#endif
   fragColor = vec4(rgb, uTransparent ? base.a : 1.0);
 }
 )";
