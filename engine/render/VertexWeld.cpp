@@ -36,7 +36,8 @@ WeldedVertices WeldVertices(const Mesh& mesh, VertexStreams streams) {
     const Vec3& p = mesh.positions[i];
     const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
     const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
-    const std::array<float, 8> v = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+    std::array<float, 8> v = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y};
+    for (float& f : v) f += 0.0f;  // -0 and 0 are alike (they shade the same)
     VertexKey key;
     std::memcpy(key.bits.data(), v.data(), per * sizeof(float));
     const auto [it, fresh] = seen.try_emplace(key, static_cast<uint32_t>(out.floats.size() / per));
