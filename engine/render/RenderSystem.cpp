@@ -211,7 +211,9 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;
-    const Bounds bounds = r.WorldBounds();
+    // the world pose once: a read walks the chain of ancestors (a unit's part has several)
+    const Mat4& world = r.GetTransform().LocalToWorld();
+    const Bounds bounds = mesh->bounds.Transformed(world);
     if (planes && Outside(*planes, bounds)) continue;
     const Vec3 d = bounds.Center() - eye;
     const float distanceSquared = glm::dot(d, d);
@@ -230,7 +232,7 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     for (size_t s = 0; s < slots; ++s) {
       const Material* material =
           s < r.materials.size() ? OrDefault(r.materials[s]) : Material::Default().get();
-      items_.push_back({mesh, material, static_cast<uint32_t>(s), static_cast<uint32_t>(ri),
+      items_.push_back({mesh, material, &world, static_cast<uint32_t>(s), static_cast<uint32_t>(ri),
                         material->transparent ? distanceSquared : 0.0f, material->transparent, r.castShadows,
                         r.receiveShadows});
     }
@@ -266,7 +268,7 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
       out.push_back(b);
       if (!it.transparent) opaque = static_cast<uint32_t>(out.size() - first);
     }
-    frame_.instances.push_back(meshes_[it.renderer]->GetTransform().LocalToWorld());
+    frame_.instances.push_back(*it.world);
     ++out.back().instanceCount;
   }
 }

@@ -92,6 +92,7 @@ class RenderSystem final : public WorldSystem {
   struct DrawItem {
     const Mesh* mesh;
     const Material* material;
+    const Mat4* world;  // the renderer's world pose, read while collecting
     uint32_t submesh;
     uint32_t renderer;  // index in meshes_
     float depth;        // squared distance to the camera (transparent order)
