@@ -12,7 +12,6 @@
 #include "engine/render/CoveredBox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/ShadowCaster.h"
 #include "engine/render/VertexWeld.h"
 #include "engine/render/gl/GlShaders.h"
 
@@ -95,7 +94,6 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   api_.GenBuffers(1, &instanceBuffer_.id);
   api_.GenBuffers(1, &lookBuffer_.id);
   api_.GenBuffers(1, &shownInstanceBuffer_.id);
-  api_.GenBuffers(1, &casterInstanceBuffer_.id);
   api_.GenBuffers(1, &shownLookBuffer_.id);
   api_.GenBuffers(1, &particleBuffer_.id);
   api_.GenBuffers(1, &lineBuffer_.id);
@@ -186,7 +184,7 @@ GlRenderer::~GlRenderer() {
     api_.DeleteBuffers(1, &m.indices);
   }
   for (Buffer* b : {&instanceBuffer_, &lookBuffer_, &shownInstanceBuffer_, &shownLookBuffer_,
-                    &casterInstanceBuffer_, &particleBuffer_, &lineBuffer_, &uiBuffer_})
+                    &particleBuffer_, &lineBuffer_, &uiBuffer_})
     if (b->id) api_.DeleteBuffers(1, &b->id);
   if (quadBuffer_) api_.DeleteBuffers(1, &quadBuffer_);
   for (GLuint* vao : {&particleVao_, &lineVao_, &uiVao_})
@@ -493,36 +491,20 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
     return b.mesh->far && b.mesh->far->submeshes.size() == submeshes ? b.mesh->far.get() : b.mesh;
   };
   const auto casts = [&](const MeshBatch& b) {
-    return b.castShadows && b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size() &&
-           b.firstInstance + b.instanceCount <= frame.instances.size();
-  };
-  // casters smaller than a texel are left out (a software rasteriser sets up every triangle it is given):
-  // the rest go into a stream of their own
-  casterBatches_.clear();
-  casterInstances_.clear();
-  const auto addInstances = [&](const MeshBatch& from) {
-    for (uint32_t k = from.firstInstance; k < from.firstInstance + from.instanceCount; ++k)
-      if (warming_ || !BelowShadowTexel(frame.instances[k], from.mesh->bounds, texel))
-        casterInstances_.push_back(frame.instances[k]);
+    return b.castShadows && b.mesh && b.instanceCount > 0 && b.submesh < b.mesh->submeshes.size();
   };
   for (uint32_t i = 0; i < frame.opaqueBatchCount; ++i) {
     if (!casts(frame.meshBatches[i])) continue;
     MeshBatch b = frame.meshBatches[i];
     b.mesh = casterMesh(b);
-    b.firstInstance = static_cast<uint32_t>(casterInstances_.size());
-    addInstances(frame.meshBatches[i]);
     while (i + 1 < frame.opaqueBatchCount) {
       const MeshBatch& n = frame.meshBatches[i + 1];
-      if (!casts(n) || casterMesh(n) != b.mesh || n.submesh != b.submesh) break;
-      addInstances(n);
+      if (!casts(n) || casterMesh(n) != b.mesh || n.submesh != b.submesh ||
+          n.firstInstance != b.firstInstance + b.instanceCount)
+        break;
+      b.instanceCount += n.instanceCount;
       ++i;
     }
-    b.instanceCount = static_cast<uint32_t>(casterInstances_.size()) - b.firstInstance;
-    if (b.instanceCount > 0) casterBatches_.push_back(b);
-  }
-  Stream(casterInstanceBuffer_, casterInstances_.data(), casterInstances_.size() * kInstanceStride);
-  instanceStream_ = &casterInstanceBuffer_;
-  for (const MeshBatch& b : casterBatches_) {
     GpuMesh* g = MeshFor(*b.mesh, VertexStreams::Position, frame.frameNumber);
     if (!g) continue;
     if (b.mesh->closed != culling) {
@@ -535,7 +517,6 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
     DrawBatch(*g, b);
     ++stats_.shadowDrawCalls;
   }
-  instanceStream_ = &instanceBuffer_;
   api_.Disable(GL_POLYGON_OFFSET_FILL);
   api_.Disable(GL_CULL_FACE);
   api_.CullFace(GL_BACK);

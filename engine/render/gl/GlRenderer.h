@@ -181,7 +181,6 @@ class GlRenderer final : public IRenderer {
   Buffer instanceBuffer_, lookBuffer_, particleBuffer_, lineBuffer_, uiBuffer_;
   // the camera pass's instances and looks when LeaveOutHidden left some out
   Buffer shownInstanceBuffer_, shownLookBuffer_;
-  Buffer casterInstanceBuffer_;  // the shadow map's casters
   const Buffer* instanceStream_ = &instanceBuffer_;
   const Buffer* lookStream_ = &lookBuffer_;
   GLuint particleVao_ = 0, quadBuffer_ = 0, lineVao_ = 0, uiVao_ = 0;
@@ -204,8 +203,6 @@ class GlRenderer final : public IRenderer {
   std::vector<MeshBatch> shownBatches_;
   std::vector<Mat4> shownInstances_;
   std::vector<float> shownLooks_;
-  std::vector<MeshBatch> casterBatches_;
-  std::vector<Mat4> casterInstances_;
   std::vector<float> particleData_;
   std::vector<Vec3> lineVertices_;
   std::vector<UiVertex> uiVertices_;
