@@ -29,6 +29,7 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/combat/CharacterManager.h"
+#include "game/core/Economy.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
@@ -151,7 +152,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
 
   const std::filesystem::path assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
   // the scene's files are parsed on other threads while the types, the profile and the services are set up
-  engine::JsonPrefetch prefetch(assetsDir, options.scene);
+  engine::JsonPrefetch prefetch(assetsDir, options.scene, {{EconomyTable::kFolder, Economy::kTableName}});
   // and the types are registered while the profile's two databases open side by side
   std::jthread types([] { game::RegisterGameTypes(); });
   // declared before the world, so that the world is gone before its store
