@@ -133,7 +133,13 @@ JsonPrefetch::JsonPrefetch(std::filesystem::path assetsRoot, std::string_view sc
   work_->root = std::move(assetsRoot);
   work_->Add(Assets::PathIn(work_->root, "scenes", scene).string());
   for (const auto& [folder, name] : alsoRead) work_->Add(Assets::PathIn(work_->root, folder, name).string());
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([w = work_.get()] { w->Run(); });
+  // one thread starts the others: the caller pays for one thread's start, not for all of them
+  lead_ = std::thread([w = work_.get(), threads] {
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back([w] { w->Run(); });
+    w->Run();
+    for (std::thread& t : helpers) t.join();
+  });
 }
 
 JsonPrefetch::~JsonPrefetch() {
@@ -141,8 +147,7 @@ JsonPrefetch::~JsonPrefetch() {
 }
 
 void JsonPrefetch::Join() {
-  for (std::thread& t : workers_) t.join();
-  workers_.clear();
+  if (lead_.joinable()) lead_.join();
 }
 
 size_t JsonPrefetch::HandTo(Assets& assets) {

@@ -40,7 +40,7 @@ class JsonPrefetch {
   void Join();
 
   std::unique_ptr<Work> work_;
-  std::vector<std::thread> workers_;
+  std::thread lead_;  // the first worker, which starts and joins the others
 };
 
 }  // namespace engine
