@@ -221,9 +221,9 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode, const J
   std::vector<GameObject*> roots = SceneLoader::BuildScene(world_, *doc, ctx);
   ctx.RunFixups();
 
-  bool ready = errors.size() == before;
-  if (ready && beforeWake_) ready = std::exchange(beforeWake_, nullptr)();
-  if (!ready) {
+  // the caller's step runs also when the data had errors, so what it logs comes before them
+  const bool ready = !beforeWake_ || std::exchange(beforeWake_, nullptr)();
+  if (!ready || errors.size() > before) {
     for (size_t i = before; i < errors.size(); ++i) Log::Error(errors[i].ToString());
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
       world_.DestroyImmediate(*it);  // staged: no hooks

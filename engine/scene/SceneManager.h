@@ -47,10 +47,10 @@ class SceneManager {
                                                  LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
-  // Runs once, in the next scene load, after the scene's objects are built and before any of them
-  // wakes: for what they need when they wake and a caller makes meanwhile (the simulator opens the
-  // profile while the scene builds). When it returns false the load is given up: the built objects go
-  // without running a hook and the load fails. A load that fails before (bad data) leaves it unrun.
+  // Runs once, in the next scene load that builds a scene, after its objects are built and before any
+  // of them wakes (and before the load's data errors are logged): for what they need when they wake
+  // and a caller makes meanwhile (the simulator opens the profile while the scene builds). When it
+  // returns false the load is given up: the built objects go without running a hook.
   void BeforeNextWake(std::function<bool()> ready) { beforeWake_ = std::move(ready); }
   // Builds a scene from a JSON document at once (tests, tools). Null when the data has errors.
   Scene* LoadSceneFromJson(const Json& doc, std::string name, LoadSceneMode mode,
