@@ -29,6 +29,7 @@
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
 #include "game/combat/CharacterManager.h"
+#include "game/core/Economy.h"
 #include "game/core/TempSaveLoad.h"
 #include "game/flow/GameController.h"
 #include "game/grid/GridManager.h"
@@ -151,20 +152,26 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
 
   const std::filesystem::path assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
   // the scene's files are parsed on other threads while the types, the profile and the services are set up
-  engine::JsonPrefetch prefetch(assetsDir, options.scene);
+  engine::JsonPrefetch prefetch(assetsDir, options.scene, {{EconomyTable::kFolder, Economy::kTableName}});
   // and the types are registered while the profile's two databases open side by side
   std::jthread types([] { game::RegisterGameTypes(); });
   // declared before the world, so that the world is gone before its store
   engine::OwnedProfile profile;
   std::unique_ptr<engine::EventOutbox> outbox;  // closes before the profile's lock is let go
   engine::StoredSettings* settings = options.settings;
+  // once the profile is locked, its two databases open on threads while the scene's objects are built;
+  // the objects wake once the stores and the services are there
+  std::string profileError;
+  bool profileOpened = true;
+  std::jthread opening;
   if (!settings) {
-    std::string error;
-    const auto openOutbox = [&] {
-      outbox = engine::EventOutbox::Open(engine::EventOutbox::FileIn(options.profileDir));
-    };
-    if (!profile.Open(options.profileDir, &error, openOutbox)) return fail(1, error);
-    settings = profile.settings.get();
+    if (!profile.Lock(options.profileDir, &profileError)) return fail(1, profileError);
+    opening = std::jthread([&] {
+      const auto openOutbox = [&] {
+        outbox = engine::EventOutbox::Open(engine::EventOutbox::FileIn(options.profileDir));
+      };
+      profileOpened = profile.OpenSettings(options.profileDir, &profileError, openOutbox);
+    });
   }
   types.join();
 
@@ -176,12 +183,21 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   {
     auto owned = std::make_unique<engine::World>(engine::WorldConfig{assetsDir, options.seed});
     engine::World& world = *owned;
-    world.SetSettings(settings);
-    services = StartServices(world, *settings, options.profileDir, options.ads, false, std::move(outbox));
-    world.AddSystem<engine::SettingsCommitSystem>(*settings);
     engine::RenderSystem::Of(world).SetEnabled(false);
     prefetch.HandTo(world.GetAssets());
-    if (!world.Scenes().LoadScene(options.scene) || !world.Scenes().GetSceneByName(options.scene))
+    world.Scenes().BeforeNextWake([&] {
+      if (opening.joinable()) opening.join();
+      if (!profileOpened) return false;
+      if (!settings) settings = profile.settings.get();
+      world.SetSettings(settings);
+      services = StartServices(world, *settings, options.profileDir, options.ads, false, std::move(outbox));
+      world.AddSystem<engine::SettingsCommitSystem>(*settings);
+      return true;
+    });
+    const bool loaded = world.Scenes().LoadScene(options.scene);
+    if (opening.joinable()) opening.join();
+    if (!profileOpened) return fail(1, profileError);
+    if (!loaded || !world.Scenes().GetSceneByName(options.scene))
       return fail(2, "scene '" + options.scene + "' could not be loaded (see the log above)");
     if (!IsLevel())
       return fail(2, "scene '" + options.scene + "' is not a level: it has no crowd manager, grid or castle");

@@ -255,8 +255,16 @@ const AnimationClip::Curve::Sampled& AnimationClip::Curve::SampleShared(float t,
   static_assert(kSampledSlots == 8, "the slot is the top three bits of the hash");
   if (slot.filled && slot.timeBits == bits) return slot;
   Sample(t, slot.values, hint);
-  if (kind == AnimatedProperty::Rotation)
-    slot.rotation = glm::normalize(math::EulerToQuat(Vec3(slot.values[0], slot.values[1], slot.values[2])));
+  if (kind == AnimatedProperty::Rotation) {
+    // compared bit for bit, so the rotation is exactly the one the conversion gives
+    if (!eulerKnown_ || std::memcmp(eulerBits_, slot.values, sizeof eulerBits_) != 0) {
+      std::memcpy(eulerBits_, slot.values, sizeof eulerBits_);
+      eulerRotation_ =
+          glm::normalize(math::EulerToQuat(Vec3(slot.values[0], slot.values[1], slot.values[2])));
+      eulerKnown_ = true;
+    }
+    slot.rotation = eulerRotation_;
+  }
   slot.timeBits = bits;
   slot.filled = true;
   return slot;

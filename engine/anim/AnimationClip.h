@@ -63,6 +63,11 @@ struct AnimationClip {
    private:
     static constexpr size_t kSampledSlots = 8;
     mutable Sampled sampled_[kSampledSlots];
+    // the Euler angles last turned into a rotation and that rotation: a part held still (a constant
+    // curve or a flat stretch of one) converts its angles once, not once per sampled time
+    mutable uint32_t eulerBits_[3] = {0, 0, 0};
+    mutable Quat eulerRotation_{1, 0, 0, 0};
+    mutable bool eulerKnown_ = false;
   };
 
   struct EventKey {

@@ -1,12 +1,14 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace engine {
 
 namespace {
 struct LogState {
+  std::mutex writing;  // lines come from worker threads too (the profile's stores open on threads)
   Log::Sink sink;
   LogLevel minLevel = LogLevel::Info;
 };
@@ -33,6 +35,7 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   if (level < s.minLevel) return;
+  std::lock_guard lock(s.writing);
   if (s.sink) {
     s.sink(level, message);
     return;

@@ -22,6 +22,11 @@ struct OwnedProfile {
   // it); Open returns when both are done.
   bool Open(const std::filesystem::path& profileDir, std::string* error,
             const std::function<void()>& alongside = {});
+  // Open in two steps, for a caller that does other work while the store opens: the lock, then (on any
+  // thread, once locked) the store with alongside beside it. A failed OpenSettings lets the lock go.
+  bool Lock(const std::filesystem::path& profileDir, std::string* error);
+  bool OpenSettings(const std::filesystem::path& profileDir, std::string* error,
+                    const std::function<void()>& alongside = {});
 };
 
 }  // namespace engine

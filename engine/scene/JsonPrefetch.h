@@ -2,25 +2,31 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Assets;
 
-// Reads and parses ahead, on worker threads, the data files a scene needs as soon as it is built: the
-// scene's own file and every template named by a "template" key in it or in those templates, all the
-// way down. Start it before the slow set-up that comes ahead of the scene (types, profile, services)
-// and hand its documents to the world's assets just before the scene loads; the loader then finds them
-// parsed. Only documents that read and parsed cleanly are handed over: a file that is missing or bad
-// is left to the loader, which reads it again and reports it exactly where and as it always did. The
-// documents are the same whichever thread parsed them, so the scene comes out the same.
+// Reads and parses ahead, on worker threads, the data files a scene needs as soon as it is built or
+// when its first effects and bubbles appear: the scene's own file, every template named by a
+// "template" key in it or in those files, all the way down, and every template, animator controller
+// and clip they name elsewhere by its file's name (in a field, or in a list for controllers and clips;
+// an object's "name" is not followed), plus any other files the caller names. Start it before the slow set-up
+// that comes ahead of the scene (types, profile, services) and hand its documents to the world's assets just
+// before the scene loads; the loader then finds them parsed. Only documents that read and parsed cleanly are
+// handed over: a file that is missing or bad is left to the loader, which reads it again and reports it
+// exactly where and as it always did. The documents are the same whichever thread parsed them, so the scene
+// comes out the same.
 class JsonPrefetch {
  public:
-  // assetsRoot is the folder the world's assets read from.
-  JsonPrefetch(std::filesystem::path assetsRoot, std::string_view scene, int threads = 3);
+  // assetsRoot is the folder the world's assets read from; alsoRead lists further (folder, name) files.
+  JsonPrefetch(std::filesystem::path assetsRoot, std::string_view scene,
+               const std::vector<std::pair<std::string, std::string>>& alsoRead = {}, int threads = 3);
   ~JsonPrefetch();  // waits for the workers
   JsonPrefetch(const JsonPrefetch&) = delete;
   JsonPrefetch& operator=(const JsonPrefetch&) = delete;
@@ -34,7 +40,7 @@ class JsonPrefetch {
   void Join();
 
   std::unique_ptr<Work> work_;
-  std::vector<std::thread> workers_;
+  std::thread lead_;  // the first worker, which starts and joins the others
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
@@ -220,7 +221,9 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode, const J
   std::vector<GameObject*> roots = SceneLoader::BuildScene(world_, *doc, ctx);
   ctx.RunFixups();
 
-  if (errors.size() > before) {
+  // the caller's step runs also when the data had errors, so what it logs comes before them
+  const bool ready = !beforeWake_ || std::exchange(beforeWake_, nullptr)();
+  if (!ready || errors.size() > before) {
     for (size_t i = before; i < errors.size(); ++i) Log::Error(errors[i].ToString());
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
       world_.DestroyImmediate(*it);  // staged: no hooks

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ class SceneManager {
                                                  LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
+  // Runs once, in the next scene load that builds a scene, after its objects are built and before any
+  // of them wakes (and before the load's data errors are logged): for what they need when they wake
+  // and a caller makes meanwhile (the simulator opens the profile while the scene builds). When it
+  // returns false the load is given up: the built objects go without running a hook.
+  void BeforeNextWake(std::function<bool()> ready) { beforeWake_ = std::move(ready); }
   // Builds a scene from a JSON document at once (tests, tools). Null when the data has errors.
   Scene* LoadSceneFromJson(const Json& doc, std::string name, LoadSceneMode mode,
                            std::vector<DataError>* errors = nullptr);
@@ -82,6 +88,7 @@ class SceneManager {
   Scene* dontDestroy_ = nullptr;
   std::deque<Request> pending_;
   int nextHandle_ = 1;
+  std::function<bool()> beforeWake_;
 };
 
 }  // namespace engine

@@ -256,6 +256,8 @@ void EventOutbox::StartUploader(UploadConfig config) {
   config_.batchSize = std::max(1, config_.batchSize);
   stop_ = false;
   sendNow_ = false;
+  // with no address nothing is ever sent (the events stay queued): no worker and no second connection
+  if (config_.url.empty()) return;
   worker_ = std::thread([this] { Run(); });
 }
 

@@ -85,6 +85,8 @@ class EventOutbox {
   int FlushRequests() const { return flushRequests_; }
 
   // ---- the upload worker ----
+  // Starts the worker that uploads the pending events; with no address (an empty url) none starts, as
+  // nothing would ever be sent.
   void StartUploader(UploadConfig config);
   // Lets the worker deliver what is pending for at most grace, then stops it.
   void StopUploader(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));

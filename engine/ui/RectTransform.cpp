@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRoles.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -206,6 +207,8 @@ void RectTransform::SetCanvasRect(Vec2 size) {
 }
 
 void RectTransform::Changed() {
+  World& world = GetGameObject().GetWorld();
+  const uint64_t before = world.UiChanges();
   NoteUiChange();
   const GameObject& go = GetGameObject();
   const Transform* parentT = go.GetTransform().Parent();
@@ -216,6 +219,7 @@ void RectTransform::Changed() {
   Vec2 pos;
   Place(parent, pos, r);
   SyncTransform(pos);
+  if (UiSystem* ui = world.GetSystem<UiSystem>()) ui->NoteMoved(*this, before, world.UiChanges());
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/anim/AnimationTarget.h"
@@ -101,7 +102,10 @@ class RectTransform final : public Component, public AnimationTarget {
   void SetCanvasRect(Vec2 size);
 
  private:
+  friend class UiSystem;
   void Changed();
+
+  uint32_t placedSlot_ = 0;  // the interface's record of where it was placed (UiSystem), plus 1
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

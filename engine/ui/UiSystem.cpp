@@ -48,6 +48,77 @@ void UiSystem::RemoveButton(Button& button) {
 void UiSystem::Invalidate() {
   elements_.clear();
   laidOut_ = false;
+  moved_.clear();
+  onlyMoves_ = false;
+}
+
+UiSystem::Placed* UiSystem::PlacedOf(const RectTransform& rect) {
+  const uint32_t slot = rect.placedSlot_;
+  if (slot == 0 || slot > placed_.size() || placed_[slot - 1].rect != &rect) return nullptr;
+  return &placed_[slot - 1];
+}
+
+void UiSystem::NoteMoved(RectTransform& rect, uint64_t before, uint64_t after) {
+  if (!laidOut_ || !onlyMoves_) return;
+  if (before != movedUpTo_ || !rect.GetTransform().LaidOut()) {
+    onlyMoves_ = false;
+    return;
+  }
+  movedUpTo_ = after;
+  Placed* placed = PlacedOf(rect);
+  if (!placed) {
+    // from now on the layout notes where it places this element; this time it lays out all again
+    onlyMoves_ = false;
+    size_t slot = placed_.size();
+    if (slot == kMaxPlaced) {
+      // take the place of one the last layout did not reach
+      slot = 0;
+      while (slot < placed_.size() && placed_[slot].generation == generation_) ++slot;
+      if (slot == placed_.size()) return;
+    } else {
+      placed_.emplace_back();
+    }
+    placed_[slot] = {};
+    placed_[slot].rect = &rect;
+    rect.placedSlot_ = static_cast<uint32_t>(slot + 1);
+    return;
+  }
+  if (placed->generation != generation_) {
+    onlyMoves_ = false;  // not placed by the current layout
+    return;
+  }
+  const auto index = static_cast<uint32_t>(placed - placed_.data());
+  if (std::find(moved_.begin(), moved_.end(), index) == moved_.end()) moved_.push_back(index);
+}
+
+bool UiSystem::LayoutMoved() {
+  for (const uint32_t i : moved_)
+    for (const uint32_t j : moved_)
+      if (i != j && placed_[i].rect->GetTransform().IsChildOf(placed_[j].rect->GetTransform())) return false;
+  for (const uint32_t i : moved_) {
+    Placed& p = placed_[i];
+    RectTransform& rt = const_cast<RectTransform&>(*p.rect);
+    Transform& ct = rt.GetTransform();
+    GameObject& child = ct.GetGameObject();
+    // as the walk of the parent does for this child
+    Vec2 pos;
+    Rect childRect;
+    rt.Place(p.parentRect, pos, childRect);
+    rt.SyncTransform(pos);
+    movedScratch_.clear();
+    out_ = &movedScratch_;
+    outBase_ = p.begin;
+    Visit(child, p.parentToScreen * RectTransform::LocalMap(ct, pos), childRect, p.state, p.sortOrder);
+    out_ = &elements_;
+    outBase_ = 0;
+    if (movedScratch_.size() != p.end - p.begin) return false;
+    // with the same canvas orders the sort by order puts every element where it was
+    auto at = [&](size_t walked) { return reordered_ ? sortedAt_[walked] : walked; };
+    for (size_t k = 0; k < movedScratch_.size(); ++k)
+      if (movedScratch_[k].sortOrder != elements_[at(p.begin + k)].sortOrder) return false;
+    for (size_t k = 0; k < movedScratch_.size(); ++k) elements_[at(p.begin + k)] = movedScratch_[k];
+  }
+  return true;
 }
 
 void UiSystem::SetTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
@@ -82,9 +153,16 @@ void UiSystem::Layout() {
     std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
   frameEnded_ = false;
   const bool canvasesChanged = CanvasInputsChanged();
-  if (laidOut_ && !canvasesChanged && world_.UiChanges() == laidOutAt_) return;
+  if (laidOut_ && !canvasesChanged) {
+    if (world_.UiChanges() == laidOutAt_) return;
+    if (onlyMoves_ && movedUpTo_ == world_.UiChanges() && !moved_.empty() && LayoutMoved()) {
+      EndLayout();
+      return;
+    }
+  }
   lastCanvasInputs_.swap(canvasInputs_);
   elements_.clear();
+  ++generation_;
   for (const CanvasInput& in : lastCanvasInputs_) {
     if (!in.laidOut) continue;
     Canvas* canvas = const_cast<Canvas*>(in.canvas);
@@ -103,18 +181,30 @@ void UiSystem::Layout() {
   }
   // nested canvases that override the order move their elements among the root canvases'
   auto byOrder = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
-  if (!std::is_sorted(elements_.begin(), elements_.end(), byOrder)) {
+  reordered_ = !std::is_sorted(elements_.begin(), elements_.end(), byOrder);
+  if (reordered_) {
     // stable: by order, then by place in the walk
     sortKeys_.clear();
     for (size_t i = 0; i < elements_.size(); ++i)
       sortKeys_.emplace_back(elements_[i].sortOrder, static_cast<uint32_t>(i));
     std::sort(sortKeys_.begin(), sortKeys_.end());
     sortScratch_.clear();
-    for (const auto& key : sortKeys_) sortScratch_.push_back(elements_[key.second]);
+    sortedAt_.resize(elements_.size());
+    for (const auto& key : sortKeys_) {
+      sortedAt_[key.second] = static_cast<uint32_t>(sortScratch_.size());
+      sortScratch_.push_back(elements_[key.second]);
+    }
     elements_.swap(sortScratch_);
   }
   laidOut_ = true;
+  EndLayout();
+}
+
+void UiSystem::EndLayout() {
   laidOutAt_ = world_.UiChanges();  // the layout's own writes (positions, state tints) are no change
+  movedUpTo_ = laidOutAt_;
+  onlyMoves_ = true;
+  moved_.clear();
 }
 
 void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state,
@@ -166,7 +256,7 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
     e.color = {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a * state.alpha};
     e.sortOrder = sortOrder;
     e.raycast = gr->RaycastTarget() && state.blocksRaycasts && toScreen.Inverse(e.fromScreen);
-    elements_.push_back(e);
+    out_->push_back(e);
   }
   const auto& children = go.GetTransform().Children();
   for (size_t i = 0; i < children.size(); ++i) {
@@ -175,15 +265,27 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
     if (!child.ActiveInHierarchy() || !child.IsAlive()) continue;
     Vec2 pos;
     Rect childRect;
+    size_t placed = kMaxPlaced;  // none
     if (RectTransform* rt = FindUiComponent<RectTransform>(child, Component::kUiRectTransform)) {
       rt->Place(rect, pos, childRect);
       rt->SyncTransform(pos);
+      if (Placed* p = rt->placedSlot_ != 0 ? PlacedOf(*rt) : nullptr) {
+        // a moving element: where its walk starts, for a later layout of it alone
+        p->generation = generation_;
+        p->parentToScreen = toScreen;
+        p->parentRect = rect;
+        p->state = state;
+        p->sortOrder = sortOrder;
+        p->begin = static_cast<uint32_t>(outBase_ + out_->size());
+        placed = static_cast<size_t>(p - placed_.data());
+      }
     } else {
       const Vec3& lp = ct->LocalPosition();
       pos = {lp.x, lp.y};
       childRect = {rect.x - pos.x, rect.y - pos.y, rect.width, rect.height};
     }
     Visit(child, toScreen * RectTransform::LocalMap(*ct, pos), childRect, state, sortOrder);
+    if (placed != kMaxPlaced) placed_[placed].end = static_cast<uint32_t>(outBase_ + out_->size());
   }
 }
 

@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 class Canvas;
 class Graphic;
+class RectTransform;
 
 // One graphic of the last layout, in draw order (back to front).
 struct UiElement {
@@ -75,6 +76,11 @@ class UiSystem final : public WorldSystem {
   void RaycastAll(Vec2 screen, std::vector<Graphic*>& out);
   // Forgets the element list (a graphic went away); the next raycast lays out again.
   void Invalidate();
+  // An element moved or resized itself (RectTransform's setters): the world's interface changes from
+  // `before` to `after` are that and nothing else. When every change since the last layout is such a
+  // move of an element the last layout placed, the next layout walks only the moved elements' subtrees
+  // (an element's place depends on its parent's rectangle alone) and keeps the rest of the element list.
+  void NoteMoved(RectTransform& rect, uint64_t before, uint64_t after);
 
   // Lays out and appends the interface's draws for the renderer (back to front).
   void CollectDraws(std::vector<UiDraw>& out);
@@ -94,6 +100,23 @@ class UiSystem final : public WorldSystem {
     bool interactable = true;  // as CanvasGroup::AllowsInteraction answers for the object
   };
   void Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state, int sortOrder);
+  // Lays out again only the subtrees of the elements moved since the last layout; false when that
+  // cannot stand in for a whole layout (nested moves, a different number of graphics or canvas orders).
+  bool LayoutMoved();
+  void EndLayout();
+  // Where the layout placed an element that has moved by itself before: what its walk started from and
+  // its graphics' range in the element list.
+  struct Placed {
+    const RectTransform* rect = nullptr;
+    uint64_t generation = 0;  // of the whole layout that placed it (0: none)
+    Affine2 parentToScreen;
+    Rect parentRect;
+    GroupState state;
+    int sortOrder = 0;
+    uint32_t begin = 0, end = 0;
+  };
+  static constexpr size_t kMaxPlaced = 64;
+  Placed* PlacedOf(const RectTransform& rect);
   // What the layout takes from a canvas itself (compared with the last layout's).
   struct CanvasInput {
     const Canvas* canvas = nullptr;
@@ -122,6 +145,18 @@ class UiSystem final : public WorldSystem {
   bool laidOut_ = false;
   uint64_t laidOutAt_ = 0;   // World::UiChanges() at the end of the last layout
   bool frameEnded_ = false;  // a frame ended since the last Layout(): a raycast asks for one first
+  // moves since the last layout (see NoteMoved)
+  std::vector<Placed> placed_;
+  std::vector<uint32_t> moved_;  // indices into placed_
+  bool onlyMoves_ = false;       // every change from laidOutAt_ to movedUpTo_ is a listed move
+  uint64_t movedUpTo_ = 0;
+  uint64_t generation_ = 0;         // counts whole layouts
+  bool reordered_ = false;          // the last whole layout sorted its elements by canvas order
+  std::vector<uint32_t> sortedAt_;  // then: the place in the element list of each element in walk order
+  // where the walk appends its elements, and their place in the element list
+  std::vector<UiElement>* out_ = &elements_;
+  size_t outBase_ = 0;
+  std::vector<UiElement> movedScratch_;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/scene/AssetValidator.h"
 #include "support/TempDir.h"
 
@@ -59,6 +61,36 @@ TEST(AnimationDataTest, BadClipAndControllerFilesNameFileAndPath) {
     EXPECT_TRUE(found) << "first error: " << errors[0].ToString();
   }
   EXPECT_TRUE(AssetValidator::ValidateFiles(dir.path(), {dir.path() / "clips/ok.json"}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A rotation sampled through the shared cache is exactly the conversion of the values sampled at that
+// time, also where a part holds still (a flat stretch, a constant curve), where the angles return to
+// an earlier value, and at -0 next to 0.
+TEST(AnimationDataTest, SharedRotationSamplesAreTheConversionOfTheValues) {
+  const Json doc = Json::parse(R"({"length": 4, "curves": [
+      {"path": "A", "property": "rotation", "keys": [[0, 0,0,0], [1, 0,0,0], [2, 90,-30,10], [3, 0,0,0], [4, -0.0,0,0]]},
+      {"path": "B", "property": "rotation", "smooth": true, "keys": [[0, 15,25,-35], [2, 15,25,-35], [4, 15,25,-35]]}]})");
+  std::vector<DataError> errors;
+  ReadContext ctx("clips/turns.json", errors);
+  const auto clip = AnimationClip::Load("turns", doc, ctx);
+  ASSERT_TRUE(errors.empty());
+  ASSERT_EQ(clip->curves.size(), 2u);
+  const float times[] = {0.0f, 0.25f, 0.5f, 0.5f, 1.0f,  1.5f, 0.25f, 2.0f,
+                         2.5f, 3.0f,  3.5f, 4.0f, 3.75f, 0.0f, 4.0f};
+  for (const AnimationClip::Curve& curve : clip->curves) {
+    int hint = 0, sampleHint = 0;
+    for (const float t : times) {
+      float v[4] = {0, 0, 0, 0};
+      curve.Sample(t, v, sampleHint);
+      const Quat want = glm::normalize(math::EulerToQuat(Vec3(v[0], v[1], v[2])));
+      const Quat got = curve.SampleShared(t, hint).rotation;
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << curve.path << " at " << t;
+    }
+  }
 }
 
 }  // namespace

@@ -79,6 +79,32 @@ TEST_F(JsonPrefetchTest, TheLoaderUsesTheHandedDocuments) {
   EXPECT_NE(tw->Find("inner"), nullptr);
 }
 
+// Files named by their bare name in a field are read ahead too: templates, controllers and the clips a
+// controller lists; a list of template names and an object's name are not followed; the caller may
+// name more files.
+TEST_F(JsonPrefetchTest, FollowsNamesOfTemplatesControllersAndClips) {
+  dir.Write("scenes/N.json", R"({"objects": [{"name": "Named", "components": [
+      {"type": "Spawner", "effect": "Fx", "controller": "Walk", "looks": ["Look0", "Look1"], "note": "Nothing"}]}]})");
+  dir.Write("templates/Fx.json", R"({"name": "fx", "components": [{"type": "Burst", "next": "Fx2"}]})");
+  dir.Write("templates/Fx2.json", R"({"name": "fx2"})");
+  dir.Write("templates/Named.json", R"({"name": "named"})");
+  for (const char* look : {"Look0", "Look1"}) dir.Write(std::string("templates/") + look + ".json", "{}");
+  dir.Write("controllers/Walk.json",
+            R"({"states": {"A": {"clip": "step"}, "B": {"clips": ["hop", "gone"]}}})");
+  dir.Write("clips/step.json", "{}");
+  dir.Write("clips/hop.json", "{}");
+  dir.Write("economy/Table.json", "{}");
+  Assets assets(dir.path());
+  JsonPrefetch prefetch(dir.path(), "N", {{"economy", "Table"}});
+  EXPECT_EQ(prefetch.HandTo(assets), 7u);
+  const std::pair<const char*, const char*> read[] = {
+      {"scenes", "N"},   {"templates", "Fx"}, {"templates", "Fx2"}, {"controllers", "Walk"},
+      {"clips", "step"}, {"clips", "hop"},    {"economy", "Table"}};
+  for (const auto& [folder, name] : read) EXPECT_NE(assets.ParsedJson(Key(folder, name)), nullptr) << name;
+  for (const char* name : {"Look0", "Look1", "Named"})
+    EXPECT_EQ(assets.ParsedJson(Key("templates", name)), nullptr) << name;
+}
+
 // A scene name that would reach outside the scenes folder is not read.
 TEST_F(JsonPrefetchTest, ReadsNothingForANameOutsideTheScenesFolder) {
   dir.Write("Outside.json", R"({"objects": []})");

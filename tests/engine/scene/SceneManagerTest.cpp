@@ -171,3 +171,34 @@ TEST_F(SceneManagerTest, ABrokenTemplateIsReportedOnceHoweverOftenItIsUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the next load runs before its objects wake: it runs once, after the build and before any Awake,
+// and when it answers no the load is given up without a hook run (no Awake, no OnDestroy).
+TEST_F(SceneManagerTest, BeforeNextWakeRunsBetweenBuildAndWake) {
+  struct Case {
+    bool answer;
+    bool loaded;
+    int awakes;
+  };
+  for (const Case c : {Case{true, true, 1}, Case{false, false, 0}}) {
+    TestWorld world(WorldConfig{dir.path(), 1});
+    Counter::awakes = Counter::destroys = 0;
+    int runs = 0;
+    world->Scenes().BeforeNextWake([&] {
+      ++runs;
+      EXPECT_EQ(Counter::awakes, 0) << c.answer;
+      return c.answer;
+    });
+    world->Scenes().LoadScene("A");
+    EXPECT_EQ(world->Scenes().GetSceneByName("A") != nullptr, c.loaded) << c.answer;
+    EXPECT_EQ(Counter::awakes, c.awakes) << c.answer;
+    EXPECT_EQ(Counter::destroys, 0) << c.answer;
+    EXPECT_EQ(world->Find("a1") != nullptr, c.loaded) << c.answer;
+    EXPECT_TRUE(world->Scenes().LoadScene("B", LoadSceneMode::Additive));
+    EXPECT_EQ(runs, 1) << c.answer;
+  }
+}
+
+}  // namespace

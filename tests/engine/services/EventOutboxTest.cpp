@@ -127,6 +127,7 @@ TEST(EventOutbox, WithoutAnAddressOrWhileTheCollectorFailsEventsStayPending) {
     auto box = EventOutbox::Open(EventOutbox::FileIn(dir.path()));
     box->Clear();
     box->StartUploader(FastUpload(url));
+    EXPECT_EQ(box->UploaderRunning(), !url.empty()) << url;  // no address: nothing to send, no worker
     box->Add("social", "app_activation", {});
     box->Flush();
     ASSERT_TRUE(box->Commit());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -227,4 +229,77 @@ TEST(UiRelayoutTest, ButtonsListTheEnabledOnes) {
     }
   }
   EXPECT_EQ(ui.Buttons().size(), 1u);
+}
+
+namespace {
+
+// The panel with a bubble (a face image inside) that moves on its own and a badge on a nested canvas
+// drawn above the rest (its elements are sorted to the end of the list).
+struct Movers {
+  Panel s;
+  RectTransform* bubble = nullptr;
+  RectTransform* face = nullptr;
+  RectTransform* badge = nullptr;
+
+  Movers() {
+    bubble = MakeRect(&s.panel->GetGameObject(), "Bubble", {-100, -100}, {80, 80});
+    face = MakeImage(&bubble->GetGameObject(), "Face", {0, 0}, {60, 60})->GetComponent<RectTransform>();
+    GameObject& layer = MakeRect(&s.panel->GetGameObject(), "Layer", {0, 0}, {400, 400})->GetGameObject();
+    auto* nested = layer.AddComponent<Canvas>();
+    nested->SetOverrideSorting(true);
+    nested->SetSortOrder(5);
+    badge = MakeImage(&layer, "Badge", {100, 100}, {50, 50})->GetComponent<RectTransform>();
+    MakeImage(&s.panel->GetGameObject(), "Under", {150, -150}, {40, 40});
+  }
+
+  // Frame f's changes: the bubble follows a path, and now and then the face inside it moves too (a
+  // move inside a move), the badge grows or the label's text changes (no move).
+  void Change(int f) {
+    const float x = static_cast<float>(f);
+    if (f % 9 != 4) bubble->SetAnchoredPosition({-100 + 7 * x, -100 + 3 * x});
+    if (f % 5 == 1 || f % 9 == 4) face->SetAnchoredPosition({x, -x});
+    if (f % 4 == 2) badge->SetSizeDelta({50 + x, 50});
+    if (f % 7 == 3) s.label->SetText(f % 2 ? "a" : "abc");
+  }
+};
+
+}  // namespace
+
+// Elements that move on their own are laid out again alone: frame after frame the element list (and
+// what the pointer finds) is exactly the one a whole layout of the same interface gives.
+TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
+  Movers a, whole;
+  UiSystem& uiA = UiSystem::Of(a.s.tw.world());
+  UiSystem& uiWhole = UiSystem::Of(whole.s.tw.world());
+  auto bits = [](const UiElement& e) {
+    std::vector<float> v{e.toScreen.ax.x, e.toScreen.ax.y, e.toScreen.ay.x, e.toScreen.ay.y, e.toScreen.t.x,
+                         e.toScreen.t.y,  e.rect.x,        e.rect.y,        e.rect.width,    e.rect.height,
+                         e.color.r,       e.color.g,       e.color.b,       e.color.a};
+    if (e.raycast)
+      v.insert(v.end(), {e.fromScreen.ax.x, e.fromScreen.ax.y, e.fromScreen.ay.x, e.fromScreen.ay.y,
+                         e.fromScreen.t.x, e.fromScreen.t.y});
+    std::vector<uint32_t> out(v.size());
+    std::memcpy(out.data(), v.data(), v.size() * sizeof(float));
+    return out;
+  };
+  for (int f = 0; f < 40; ++f) {
+    a.Change(f);
+    whole.Change(f);
+    uiWhole.Invalidate();
+    const Vec2 at = a.face->ScreenPosition();
+    EXPECT_EQ(a.s.HoveredAt(at), &a.face->GetGameObject()) << "frame " << f;
+    whole.s.HoveredAt(at);
+    const auto& got = uiA.Elements();
+    const auto& want = uiWhole.Elements();
+    ASSERT_EQ(got.size(), want.size()) << "frame " << f;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].graphic->GetGameObject().Name(), want[i].graphic->GetGameObject().Name())
+          << "frame " << f << ", element " << i;
+      EXPECT_EQ(got[i].sortOrder, want[i].sortOrder) << "frame " << f << ", element " << i;
+      EXPECT_EQ(got[i].raycast, want[i].raycast) << "frame " << f << ", element " << i;
+      EXPECT_EQ(bits(got[i]), bits(want[i])) << "frame " << f << ", element " << i;
+    }
+    EXPECT_EQ(a.face->GetTransform().Position(), whole.face->GetTransform().Position()) << "frame " << f;
+  }
+  EXPECT_EQ(uiA.Elements().back().graphic->GetGameObject().Name(), "Badge");
 }
