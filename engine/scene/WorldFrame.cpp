@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kPrefetchBehaviourAhead = 4;
+}  // namespace
+
 void World::RunPendingStarts() {
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Behaviour* b = pendingStarts_[i];
@@ -30,6 +34,12 @@ void World::RunBehaviours(Pass pass) {
   std::vector<Behaviour*>& list = passes_[index];
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    // the behaviours of a crowd lie scattered over the heap: each is asked for a few ahead
+    if (i + kPrefetchBehaviourAhead < n)
+      if (const Behaviour* ahead = list[i + kPrefetchBehaviourAhead]) {
+        __builtin_prefetch(ahead);  // the hooks' table
+        __builtin_prefetch(&ahead->enabledCalled_);
+      }
     Behaviour* b = list[i];
     if (!b || !b->enabledCalled_ || b->destroyed_) continue;
     if (b->started_ && !(b->hooks_ & hook)) {
