@@ -64,4 +64,10 @@ class Behaviour : public Component {
   size_t startSlot_ = 0;  // index in the world's list of pending starts while queued
 };
 
+// The component as a Behaviour, or null: dynamic_cast<Behaviour*> without walking the class
+// hierarchy (the world asks it of every component it activates, deactivates or destroys).
+inline Behaviour* AsBehaviour(Component* c) {
+  return c && c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
+
 }  // namespace engine
