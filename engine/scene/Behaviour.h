@@ -49,10 +49,18 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
+ protected:
+  // For behaviours of which there are many and whose fixed hook reads memory scattered elsewhere (a
+  // crowd's units): after this call the fixed pass calls PrefetchFixedUpdate some behaviours before
+  // this one's FixedUpdate, so that it can ask for what that will read, in two stages: 0 its own
+  // fields, 1 (a few behaviours later) what they point at. It must change nothing.
+  void AskPrefetchBeforeFixedUpdate() { hooks_ |= kFixedPrefetch; }
+  virtual void PrefetchFixedUpdate(int /*stage*/) const {}
+
  private:
   friend class World;
   friend class GameObject;
-  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4 };
+  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4, kFixedPrefetch = 8 };
   uint8_t hooks_ = kFixedHook | kFrameHook | kLateHook;  // the passes that still call this behaviour
   bool enabled_ = true;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
