@@ -112,6 +112,9 @@ void PhysicsWorld::GatherContacts() {
 
 namespace {
 
+// Fewer contacts than this are sorted as they are: the radix sort's counting costs more.
+constexpr size_t kRadixSortFrom = 128;
+
 // Sorts by key, a byte at a time from the lowest (bytes that all keys share are skipped): a
 // comparison sort of a thousand contacts spends most of its time on branches it cannot predict.
 template <class Item>
@@ -140,7 +143,10 @@ void PhysicsWorld::SortCurrent() {
   // the pairs are large: their keys are sorted and the pairs moved once. Pairs with one key (several
   // manifolds of one pair of colliders) keep the order the sort of the pairs themselves gives them.
   const size_t n = current_.size();
-  if (n < 2) return;
+  if (n < kRadixSortFrom) {
+    std::sort(current_.begin(), current_.end());
+    return;
+  }
   sortKeys_.clear();
   for (size_t i = 0; i < n; ++i) {
     const ContactPair& p = current_[i];
