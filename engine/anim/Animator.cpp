@@ -163,6 +163,14 @@ void Animator::SetFloat(FloatKey& key, float value) {
   if (key.index_ >= 0) floats_[static_cast<size_t>(key.index_)] = value;
 }
 
+int Animator::ParameterAddresses(const void* out[3]) const {
+  int n = 0;
+  out[n++] = &controller;
+  out[n++] = &state_;
+  if (!floats_.empty()) out[n++] = floats_.data();
+  return n;
+}
+
 float Animator::GetFloat(std::string_view name) const {
   if (!active_) return 0;
   const int i = active_->FindFloat(name);

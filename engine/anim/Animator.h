@@ -67,6 +67,10 @@ class Animator : public AnimationPlayer {
   // The same as SetFloat(key.Name(), value), without the lookup by name once the key knows the place.
   void SetFloat(FloatKey& key, float value);
   float GetFloat(std::string_view name) const;
+  // Where a parameter write reads and writes (the controllers, the parameters' list and their
+  // values), for the read-ahead hints of callers that set parameters on many animators: fills up to
+  // three addresses, returns how many.
+  int ParameterAddresses(const void* out[3]) const;
   bool HasParameter(std::string_view name) const;
 
   // Starts a state at once (at a normalised time of its clip); false when there is no such state.

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
@@ -63,7 +64,7 @@ void PhysicsWorld::GatherContacts() {
     if (!project.LayersCollide(c0->layer, c1->layer)) continue;
     add(c0, c1, nullptr);
   }
-  std::sort(current_.begin(), current_.end());
+  SortCurrent();
 
   // compare with the contacts of the last step
   next_.clear();
@@ -107,6 +108,63 @@ void PhysicsWorld::GatherContacts() {
     j = k;
   }
   contacts_.swap(next_);
+}
+
+namespace {
+
+// Fewer contacts than this are sorted as they are: the radix sort's counting costs more.
+constexpr size_t kRadixSortFrom = 128;
+
+// Sorts by key, a byte at a time from the lowest (bytes that all keys share are skipped): a
+// comparison sort of a thousand contacts spends most of its time on branches it cannot predict.
+template <class Item>
+void RadixSort(std::vector<Item>& items, std::vector<Item>& scratch) {
+  std::array<std::array<uint32_t, 256>, 8> counts{};
+  for (const Item& it : items)
+    for (size_t d = 0; d < 8; ++d) ++counts[d][(it.key >> (8 * d)) & 0xff];
+  scratch.resize(items.size());
+  for (size_t d = 0; d < 8; ++d) {
+    std::array<uint32_t, 256>& c = counts[d];
+    if (c[(items.front().key >> (8 * d)) & 0xff] == items.size()) continue;
+    uint32_t at = 0;
+    for (uint32_t& k : c) {
+      const uint32_t here = k;
+      k = at;
+      at += here;
+    }
+    for (const Item& it : items) scratch[c[(it.key >> (8 * d)) & 0xff]++] = it;
+    items.swap(scratch);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::SortCurrent() {
+  // the pairs are large: their keys are sorted and the pairs moved once. Pairs with one key (several
+  // manifolds of one pair of colliders) keep the order the sort of the pairs themselves gives them.
+  const size_t n = current_.size();
+  if (n < kRadixSortFrom) {
+    std::sort(current_.begin(), current_.end());
+    return;
+  }
+  sortKeys_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const ContactPair& p = current_[i];
+    if ((p.idA | p.idB) >> 32) {
+      std::sort(current_.begin(), current_.end());
+      return;
+    }
+    sortKeys_.push_back({p.idA << 32 | p.idB, static_cast<uint32_t>(i)});
+  }
+  RadixSort(sortKeys_, sortScratch_);
+  for (size_t i = 1; i < n; ++i)
+    if (sortKeys_[i].key == sortKeys_[i - 1].key) {
+      std::sort(current_.begin(), current_.end());
+      return;
+    }
+  next_.clear();
+  for (const SortKey& k : sortKeys_) next_.push_back(current_[k.index]);
+  current_.swap(next_);
 }
 
 void PhysicsWorld::FillPair(const ContactPair& p, EventKind kind, PendingEvent& e) const {

@@ -124,6 +124,8 @@ class PhysicsWorld final : public WorldSystem {
   void RecordVersions(BodyRec& b);
   void RecordColliderVersion(ColliderRec& c);
   void GatherContacts();
+  // Puts current_ in the order of its collider ids.
+  void SortCurrent();
   void DeliverEvents();
   void Deliver(const PendingEvent& e);
   // Delivers exits now, or after the event being delivered when called from inside a handler.
@@ -155,6 +157,11 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<ContactPair> contacts_;  // sorted by collider ids
   std::vector<ContactPair> current_;
   std::vector<ContactPair> next_;
+  struct SortKey {
+    uint64_t key;    // both collider ids, the first in the high half
+    uint32_t index;  // place in current_
+  };
+  std::vector<SortKey> sortKeys_, sortScratch_;
   std::vector<PendingEvent> exits_;
   std::vector<PendingEvent> begins_;
   std::vector<Collider*> scratchColliders_;

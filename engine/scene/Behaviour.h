@@ -49,10 +49,18 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
+ protected:
+  // For behaviours of which there are many and whose fixed hook reads memory scattered elsewhere (a
+  // crowd's units): after this call the fixed pass calls PrefetchFixedUpdate some behaviours before
+  // this one's FixedUpdate, so that it can ask for what that will read, in two stages: 0 its own
+  // fields, 1 (a few behaviours later) what they point at. It must change nothing.
+  void AskPrefetchBeforeFixedUpdate() { hooks_ |= kFixedPrefetch; }
+  virtual void PrefetchFixedUpdate(int /*stage*/) const {}
+
  private:
   friend class World;
   friend class GameObject;
-  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4 };
+  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4, kFixedPrefetch = 8 };
   uint8_t hooks_ = kFixedHook | kFrameHook | kLateHook;  // the passes that still call this behaviour
   bool enabled_ = true;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet
@@ -63,5 +71,11 @@ class Behaviour : public Component {
   uint32_t passSlots_[3] = {kNoSlot, kNoSlot, kNoSlot};
   size_t startSlot_ = 0;  // index in the world's list of pending starts while queued
 };
+
+// The component as a Behaviour, or null: dynamic_cast<Behaviour*> without walking the class
+// hierarchy (the world asks it of every component it activates, deactivates or destroys).
+inline Behaviour* AsBehaviour(Component* c) {
+  return c && c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+}
 
 }  // namespace engine

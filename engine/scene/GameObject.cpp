@@ -39,7 +39,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type
   if (runHooks && !staged_ && activeInHierarchy_) {
     raw->awoken_ = true;
     raw->Awake();
-    if (auto* b = dynamic_cast<Behaviour*>(raw))
+    if (auto* b = AsBehaviour(raw))
       if (b->enabled_ && !b->destroyed_ && !b->enabledCalled_ && activeInHierarchy_)
         world_->OnEnableBehaviour(*b);
   }

@@ -42,7 +42,7 @@ void World::DestroyComponentNow(Component& c) {
   GameObject& go = c.GetGameObject();
   c.destroyed_ = true;
   if (go.GetTransform().LaidOut()) NoteUiChange();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = AsBehaviour(&c)) {
     if (b->enabledCalled_) {
       b->enabledCalled_ = false;
       b->OnDisable();
@@ -50,7 +50,7 @@ void World::DestroyComponentNow(Component& c) {
     scheduler_->StopAll(b, false);
   }
   if (c.awoken_) c.OnDestroy();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) ForgetBehaviour(*b);
+  if (auto* b = AsBehaviour(&c)) ForgetBehaviour(*b);
   auto it = std::find_if(go.components_.begin(), go.components_.end(),
                          [&](const auto& p) { return p.get() == &c; });
   if (it != go.components_.end()) go.components_.erase(it);  // frees c
@@ -77,7 +77,7 @@ void World::DestroyNow(GameObject& root) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_->StopAll(b, false);
+      if (auto* b = AsBehaviour(c)) scheduler_->StopAll(b, false);
       if (c->awoken_) {
         c->awoken_ = false;
         c->OnDestroy();
@@ -96,7 +96,7 @@ void World::DestroyNow(GameObject& root) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* g = *it;
     for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(*b);
+      if (auto* b = AsBehaviour(c.get())) ForgetBehaviour(*b);
     g->transform_->children_.clear();
     delete g;
   }

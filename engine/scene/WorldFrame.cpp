@@ -8,6 +8,12 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kPrefetchBehaviourAhead = 12;
+// a behaviour's own read-ahead before its fixed hook, its two stages
+constexpr size_t kPrefetchFixedAhead[2] = {8, 4};
+}  // namespace
+
 void World::RunPendingStarts() {
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Behaviour* b = pendingStarts_[i];
@@ -30,6 +36,18 @@ void World::RunBehaviours(Pass pass) {
   std::vector<Behaviour*>& list = passes_[index];
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    // the behaviours of a crowd lie scattered over the heap: each is asked for some ahead
+    if (i + kPrefetchBehaviourAhead < n)
+      if (const Behaviour* ahead = list[i + kPrefetchBehaviourAhead]) {
+        __builtin_prefetch(ahead);  // the hooks' table
+        __builtin_prefetch(&ahead->enabledCalled_);
+      }
+    if (pass == Pass::Fixed)
+      for (int stage = 0; stage < 2; ++stage)
+        if (i + kPrefetchFixedAhead[stage] < n)
+          if (const Behaviour* ahead = list[i + kPrefetchFixedAhead[stage]];
+              ahead && (ahead->hooks_ & Behaviour::kFixedPrefetch))
+            ahead->PrefetchFixedUpdate(stage);
     Behaviour* b = list[i];
     if (!b || !b->enabledCalled_ || b->destroyed_) continue;
     if (b->started_ && !(b->hooks_ & hook)) {

@@ -92,14 +92,14 @@ void World::RunActivationHooks(GameObject& go) {
       c->awoken_ = true;
       c->Awake();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c))
+    if (auto* b = AsBehaviour(c))
       if (b->enabled_ && !b->enabledCalled_ && !b->destroyed_ && go.activeInHierarchy_) OnEnableBehaviour(*b);
   }
   ForEachSystem([&](WorldSystem& s) { s.OnActiveChanged(go); });
 }
 
 void World::RegisterComponent(Component& c) {
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = AsBehaviour(&c)) {
     for (size_t p = 0; p < passes_.size(); ++p) {
       b->passSlots_[p] = static_cast<uint32_t>(passes_[p].size());
       passes_[p].push_back(b);
@@ -132,7 +132,7 @@ void World::UpdateActive(GameObject& go, bool parentActive) {
     RunActivationHooks(go);
   } else {
     for (size_t i = 0; i < go.components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(go.components_[i].get())) {
+      if (auto* b = AsBehaviour(go.components_[i].get())) {
         if (b->enabledCalled_)
           OnDisableBehaviour(*b, true);
         else
@@ -235,7 +235,7 @@ void World::CopyComponents(const GameObject& original, CopyContext& ctx) {
     auto* nc = static_cast<Component*>(it->second);
     const TypeInfo& type = *c->type_;
     for (const auto& f : type.fields) f.copy(type.raw(c.get()), type.raw(nc), ctx);
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) static_cast<Behaviour*>(nc)->enabled_ = b->enabled_;
+    if (auto* b = AsBehaviour(c.get())) static_cast<Behaviour*>(nc)->enabled_ = b->enabled_;
   }
   for (Transform* child : original.transform_->children_) {
     if (ctx.map.count(&child->GetGameObject())) CopyComponents(child->GetGameObject(), ctx);

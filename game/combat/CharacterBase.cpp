@@ -39,6 +39,7 @@ int TableIndex(int tier) {
 }  // namespace
 
 void CharacterBase::Awake() {
+  AskPrefetchBeforeFixedUpdate();
   Economy::Use(GetWorld());
   if (!rb) rb = GetGameObject().GetComponent<engine::Rigidbody>();
   if (!bodyCollider) bodyCollider = GetGameObject().GetComponent<engine::CapsuleCollider>();
@@ -306,14 +307,38 @@ void CharacterBase::FixedUpdate() {
         isFalling = false;
         SetTrigger(KEY_ToRun);
       }
-    } else {
-      if (engine::Animator* a = Animator()) a->SetFloat(_speedKKey, CharacterManager::SpeedK());
+    } else if (engine::Animator* a = Animator()) {
+      a->SetFloat(_speedKKey, CharacterManager::SpeedK());
+      RecordPrefetchHints(*a);
     }
   }
   // a standing crowd faces straight ahead
   if (_characterState == ::CharacterState::Run && CharacterManager::Speed() == 0.0f &&
       LevelPhase::Current() != ::GameState::Fight)
     GetTransform().SetLocalRotation(engine::Quat(1, 0, 0, 0));
+}
+
+void CharacterBase::RecordPrefetchHints(const engine::Animator& animator) {
+  const ::CharacterVisual* look = CharacterVisual.Get();
+  _prefetchHintCount = 0;
+  _prefetchHints[_prefetchHintCount++] = look->LivenessToken();
+  _prefetchHints[_prefetchHintCount++] = &look->animator;
+  _prefetchHints[_prefetchHintCount++] = animator.LivenessToken();
+  _prefetchHintCount += animator.ParameterAddresses(_prefetchHints + _prefetchHintCount);
+}
+
+void CharacterBase::PrefetchFixedUpdate(int stage) const {
+  if (stage == 0) {
+    // the fields FixedUpdate reads, and the hints
+    __builtin_prefetch(&rb);
+    __builtin_prefetch(&CharacterVisual);
+    __builtin_prefetch(&isFly);
+    __builtin_prefetch(&_characterState);
+    __builtin_prefetch(&_speedKKey);
+    __builtin_prefetch(_prefetchHints);
+    return;
+  }
+  for (int i = 0; i < _prefetchHintCount; ++i) __builtin_prefetch(_prefetchHints[i], 1);
 }
 
 void CharacterBase::OnTriggerEnter(engine::Collider& other) {

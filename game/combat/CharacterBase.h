@@ -135,6 +135,9 @@ class CharacterBase : public engine::Behaviour {
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
+ protected:
+  void PrefetchFixedUpdate(int stage) const override;
+
  private:
   void SetTrigger(std::string_view name);
   void SetFloat(std::string_view name, float value);
@@ -148,4 +151,10 @@ class CharacterBase : public engine::Behaviour {
   ::CharacterState _characterState = ::CharacterState::Unknown;
   // set every step: found in the look's controller once
   engine::Animator::FloatKey _speedKKey{KEY_SpeedK};
+  // what the last FixedUpdate read on the way to the animator's parameters (hints only: they may
+  // belong to objects destroyed since)
+  static constexpr int kPrefetchHints = 6;
+  const void* _prefetchHints[kPrefetchHints] = {};
+  int _prefetchHintCount = 0;
+  void RecordPrefetchHints(const engine::Animator& animator);
 };

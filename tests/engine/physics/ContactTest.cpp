@@ -139,6 +139,29 @@ TEST(ContactTest, ContactsOfACompoundBodyNameTheChildColliderThatTouches) {
             (std::vector<std::string>{"trigger-enter gate", "trigger-exit gate", "collision-enter wall"}));
 }
 
+// Hundreds of weightless balls rest where a floor is then made: Bullet meets their pairs in the order
+// of its tree (the balls stand in a scrambled order of places), not in the order of their creation.
+TEST(ContactTest, ContactsThatBeginTogetherArriveInTheOrderOfTheirCollidersCreation) {
+  TestWorld tw;
+  constexpr int kSide = 18;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const int cell = i * 7919 % (kSide * kSide);
+    const std::string name = "ball" + std::to_string(i);
+    AddBody(MakeSphere(tw.world(), name,
+                       {-17.0f + 2.0f * static_cast<float>(cell % kSide), 0.5f,
+                        -17.0f + 2.0f * static_cast<float>(cell / kSide)},
+                       0.5f),
+            false, false);
+    expected.push_back("collision-enter " + name);
+  }
+  tw->Step(0.02f);
+  GameObject* floor = MakeFloor(tw.world());
+  auto* floorLog = floor->AddComponent<ContactLog>();
+  tw->Step(0.02f);
+  EXPECT_EQ(floorLog->lines, expected);
+}
+
 TEST(ContactTest, DeferredDestroyEndsTheContactAtFrameEnd) {
   TestWorld tw;
   GameObject* gate = MakeBox(tw.world(), "gate", {0, 0, 0}, {2, 2, 2}, true);
