@@ -184,7 +184,7 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
     auto owned = std::make_unique<engine::World>(engine::WorldConfig{assetsDir, options.seed});
     engine::World& world = *owned;
     engine::RenderSystem::Of(world).SetEnabled(false);
-    prefetch.HandTo(world.GetAssets());
+    prefetch.ServeTo(world.GetAssets());
     world.Scenes().BeforeNextWake([&] {
       if (opening.joinable()) opening.join();
       if (!profileOpened) return false;

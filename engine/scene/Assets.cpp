@@ -27,6 +27,13 @@ std::vector<std::string> Assets::List(std::string_view folder, std::string_view 
 const Json* Assets::LoadJson(const std::filesystem::path& file, std::vector<DataError>& errors) {
   const std::string key = file.string();
   if (auto it = json_.find(key); it != json_.end()) return it->second.get();
+  if (source_) {
+    if (std::shared_ptr<const Json> given = source_->Take(key)) {
+      const Json* raw = given.get();
+      json_.emplace(key, std::move(given));
+      return raw;
+    }
+  }
   auto doc = std::make_shared<Json>();
   if (!json_file::Load(file, *doc, errors)) return nullptr;
   const Json* raw = doc.get();

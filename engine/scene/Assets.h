@@ -13,6 +13,14 @@
 
 namespace engine {
 
+// Documents parsed elsewhere (see JsonPrefetch) that LoadJson asks for before it reads a file itself.
+class JsonSource {
+ public:
+  virtual ~JsonSource() = default;
+  // The clean document of file, handed over once; null when the caller is to read the file itself.
+  virtual std::shared_ptr<const Json> Take(const std::string& file) = 0;
+};
+
 // Loads asset files from the assets folder by kind and name, once, and keeps them.
 //
 // A typed asset A provides `static constexpr const char* kFolder` (its folder under assets/) and
@@ -44,6 +52,8 @@ class Assets {
   bool Adopt(const std::string& file, std::shared_ptr<const Json> doc) {
     return doc && json_.emplace(file, std::move(doc)).second;
   }
+  // Where LoadJson first asks for a file it has no document for (null: nowhere).
+  void SetJsonSource(std::shared_ptr<JsonSource> source) { source_ = std::move(source); }
   // The document of a file LoadJson has parsed (null when it has not), for an asset that keeps it.
   std::shared_ptr<const Json> ParsedJson(const std::string& file) const {
     const auto it = json_.find(file);
@@ -98,6 +108,7 @@ class Assets {
     failed_.clear();
     json_.clear();
     readable_.clear();
+    source_.reset();
   }
 
  private:
@@ -106,6 +117,7 @@ class Assets {
   std::map<std::string, std::shared_ptr<const Json>> json_;
   std::set<std::pair<std::type_index, std::string>> failed_;
   std::set<std::string> readable_;  // "folder/name" of files CheckOnUseFile found readable
+  std::shared_ptr<JsonSource> source_;
   bool loadOnUse_ = true;
 };
 

@@ -27,12 +27,19 @@ class JsonPrefetchTest : public testing::Test {
   std::string Key(const char* folder, const char* name) const {
     return Assets::PathIn(dir.path(), folder, name).string();
   }
+  // How a scene load gets the prefetched documents: all at once before it, or each when the loader asks
+  // for it (with workers, or with none, when the loader reads every file itself as it asks for it).
+  enum class Given { kNone, kHanded, kServed, kServedUnread };
   // The lines a scene load logs, with or without a prefetch before it.
-  std::vector<std::string> LoadLogs(bool prefetched) {
+  std::vector<std::string> LoadLogs(Given given) {
     TestWorld tw(WorldConfig{dir.path(), 1});
-    if (prefetched) {
-      JsonPrefetch prefetch(dir.path(), "S");
+    // with no folder the prefetch reads nothing
+    JsonPrefetch prefetch(given == Given::kNone ? std::filesystem::path() : dir.path(), "S", {},
+                          given == Given::kServedUnread ? 0 : 3);
+    if (given == Given::kHanded) {
       EXPECT_EQ(prefetch.HandTo(tw->GetAssets()), 3u);
+    } else if (given != Given::kNone) {
+      prefetch.ServeTo(tw->GetAssets());
     }
     LogCapture log;
     EXPECT_FALSE(tw.LoadScene("S"));
@@ -56,11 +63,13 @@ TEST_F(JsonPrefetchTest, HandsOverTheCleanDocumentsOfTheSceneAndItsTemplates) {
   EXPECT_EQ(assets.ParsedJson(Key("templates", "Missing")), nullptr);
 }
 
-// The loader reports the bad and the missing template exactly as it does without a prefetch.
+// The loader reports the bad and the missing template exactly as it does without a prefetch, however it
+// is given the documents.
 TEST_F(JsonPrefetchTest, ErrorsAreReportedAsWithoutIt) {
-  const std::vector<std::string> plain = LoadLogs(false);
+  const std::vector<std::string> plain = LoadLogs(Given::kNone);
   ASSERT_FALSE(plain.empty());
-  EXPECT_EQ(LoadLogs(true), plain);
+  for (Given given : {Given::kHanded, Given::kServed, Given::kServedUnread})
+    EXPECT_EQ(LoadLogs(given), plain) << static_cast<int>(given);
 }
 
 // The loader builds from the handed documents (the files are not read again), and a document parsed
@@ -77,6 +86,35 @@ TEST_F(JsonPrefetchTest, TheLoaderUsesTheHandedDocuments) {
   ASSERT_TRUE(tw.LoadScene("S"));
   EXPECT_NE(tw->Find("outer"), nullptr);
   EXPECT_NE(tw->Find("inner"), nullptr);
+}
+
+// A served document is taken when the loader asks for it, also once the prefetch has ended (the
+// changed file on the disk is not read again); a file asked for while a worker still parses it (a long
+// one, asked for at once) is waited for and taken too.
+TEST_F(JsonPrefetchTest, TheLoaderTakesTheServedDocuments) {
+  std::string big = R"({"name": "inner", "comment": [0)";
+  for (int i = 1; i < 200000; ++i) big += "," + std::to_string(i);
+  dir.Write("templates/Inner.json", big + "]}");
+  dir.Write("scenes/S.json", R"({"objects": [{"template": "Outer", "name": "outer"}]})");
+  TestWorld tw(WorldConfig{dir.path(), 1});
+  {
+    JsonPrefetch prefetch(dir.path(), "S");
+    prefetch.ServeTo(tw->GetAssets());
+  }
+  dir.Write("templates/Outer.json", R"({"name": "Changed"})");
+  ASSERT_TRUE(tw.LoadScene("S"));
+  EXPECT_NE(tw->Find("outer"), nullptr);
+  EXPECT_NE(tw->Find("inner"), nullptr);
+
+  TestWorld again(WorldConfig{dir.path(), 1});
+  dir.Write("templates/Outer.json", R"({"name": "Outer", "children": [{"template": "Inner"}]})");
+  JsonPrefetch prefetch(dir.path(), "S");
+  prefetch.ServeTo(again->GetAssets());
+  ASSERT_TRUE(again.LoadScene("S"));
+  EXPECT_NE(again->Find("inner"), nullptr);
+  const auto inner = again->GetAssets().ParsedJson(Key("templates", "Inner"));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ((*inner)["comment"].size(), 200000u);
 }
 
 // Files named by their bare name in a field are read ahead too: templates, controllers and the clips a
