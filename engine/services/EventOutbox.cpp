@@ -166,6 +166,7 @@ std::unique_ptr<EventOutbox> EventOutbox::Open(const fs::path& file, std::string
 EventOutbox::~EventOutbox() {
   Commit();
   StopUploader();
+  sqlite3_finalize(insert_);
   sqlite3_close(db_);
 }
 
@@ -193,21 +194,23 @@ void EventOutbox::Flush() {
 bool EventOutbox::Commit() {
   if (!queued_.empty()) {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    Stmt ins(
-        db_,
-        "INSERT INTO events(service, name, params, time, session, install) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    bool ok = static_cast<bool>(ins);
+    if (!insert_)
+      sqlite3_prepare_v2(
+          db_,
+          "INSERT INTO events(service, name, params, time, session, install) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+          -1, &insert_, nullptr);
+    bool ok = insert_ != nullptr;
     for (const auto& e : queued_) {
       if (!ok) break;
       const std::string params = ParamsToJson(e.params).dump();
-      sqlite3_bind_text(ins.s, 1, e.service.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(ins.s, 2, e.name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(ins.s, 3, params.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int64(ins.s, 4, e.timeMillis);
-      sqlite3_bind_text(ins.s, 5, e.session.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(ins.s, 6, e.install.c_str(), -1, SQLITE_TRANSIENT);
-      ok = sqlite3_step(ins.s) == SQLITE_DONE;
-      sqlite3_reset(ins.s);
+      sqlite3_bind_text(insert_, 1, e.service.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert_, 2, e.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert_, 3, params.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(insert_, 4, e.timeMillis);
+      sqlite3_bind_text(insert_, 5, e.session.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert_, 6, e.install.c_str(), -1, SQLITE_TRANSIENT);
+      ok = sqlite3_step(insert_) == SQLITE_DONE;
+      sqlite3_reset(insert_);
     }
     if (!ok || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       Log::Error("event outbox: cannot write " + path_.string() + ": " + sqlite3_errmsg(db_) +

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -105,6 +106,7 @@ class EventOutbox {
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;  // Commit's INSERT, prepared once; finalised before db_ closes
   const WallClock* clock_ = nullptr;
   std::string session_, install_;
   std::vector<OutboxEvent> queued_;
