@@ -89,8 +89,8 @@ TEST_F(JsonPrefetchTest, TheLoaderUsesTheHandedDocuments) {
 }
 
 // A served document is taken when the loader asks for it, also once the prefetch has ended (the
-// changed file on the disk is not read again); a file asked for while a worker still parses it (a long
-// one, asked for at once) is waited for and taken too.
+// changed file on the disk is not read again); asked for at once, a long file comes out whole whichever
+// thread reads it (the loader, or a worker it waits for).
 TEST_F(JsonPrefetchTest, TheLoaderTakesTheServedDocuments) {
   std::string big = R"({"name": "inner", "comment": [0)";
   for (int i = 1; i < 200000; ++i) big += "," + std::to_string(i);
