@@ -17,6 +17,28 @@ namespace engine {
 namespace {
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
+// How many renderers ahead collection asks for a renderer, then for its object and material list,
+// then for its pose.
+constexpr size_t kReadAheadRenderer = 12;
+constexpr size_t kReadAheadObject = 7;
+constexpr size_t kReadAheadPose = 3;
+
+void PrefetchRenderer(const MeshRenderer& r) {
+  __builtin_prefetch(&r);  // the object it belongs to
+  __builtin_prefetch(&r.mesh);
+  __builtin_prefetch(&r.materials);
+  __builtin_prefetch(&r.lod);
+}
+
+void PrefetchObjectAndMaterials(const MeshRenderer& r) {
+  r.GetGameObject().PrefetchTransformAndLayer();
+  if (!r.materials.empty()) {
+    // the first slot's reference (where its asset pointer is)
+    const auto* slot = reinterpret_cast<const char*>(r.materials.data());
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + sizeof(AssetRef<Material>) - 1);
+  }
+}
 
 bool LayerVisible(uint32_t mask, int layer) {
   return layer < 0 || layer > 31 || (mask >> layer) & 1u;
@@ -205,9 +227,16 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
                                  float lodDistance, std::vector<MeshBatch>& out, uint32_t& opaque) {
   const size_t first = out.size();
   opaque = 0;
-  items_.clear();
+  order_.Clear();
+  itemWorlds_.clear();
   const float lodSquared = lodDistance > 0 ? lodDistance * lodDistance : -1.0f;
-  for (size_t ri = 0; ri < meshes_.size(); ++ri) {
+  const size_t count = meshes_.size();
+  for (size_t ri = 0; ri < count; ++ri) {
+    // a crowd's renderers, their objects, poses and material lists lie scattered over the heap: each
+    // is asked for some renderers ahead, in the order the reads below need them
+    if (ri + kReadAheadRenderer < count) PrefetchRenderer(*meshes_[ri + kReadAheadRenderer]);
+    if (ri + kReadAheadObject < count) PrefetchObjectAndMaterials(*meshes_[ri + kReadAheadObject]);
+    if (ri + kReadAheadPose < count) meshes_[ri + kReadAheadPose]->GetTransform().PrefetchWorldPose();
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;
@@ -232,32 +261,20 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     for (size_t s = 0; s < slots; ++s) {
       const Material* material =
           s < r.materials.size() ? OrDefault(r.materials[s]) : Material::Default().get();
-      items_.push_back({mesh, material, &world, static_cast<uint32_t>(s), static_cast<uint32_t>(ri),
-                        material->transparent ? distanceSquared : 0.0f, material->transparent, r.castShadows,
-                        r.receiveShadows});
+      order_.Add({mesh, material, static_cast<uint32_t>(s), material->transparent ? distanceSquared : 0.0f,
+                  material->transparent, r.castShadows, r.receiveShadows});
+      itemWorlds_.push_back(world);
     }
   }
-  const auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
+  const auto sameBatch = [](const DrawOrder::Item& a, const DrawOrder::Item& b) {
     return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material &&
            a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows &&
            a.transparent == b.transparent;
   };
-  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.transparent != b.transparent) return !a.transparent;
-    if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far to near
-    if (a.mesh->id != b.mesh->id) return a.mesh->id < b.mesh->id;
-    if (a.submesh != b.submesh) return a.submesh < b.submesh;
-    // materials that differ only in colour go side by side (a renderer may draw them in one call)
-    if (a.castShadows != b.castShadows) return a.castShadows;
-    if (a.receiveShadows != b.receiveShadows) return a.receiveShadows;
-    if (a.material->lit != b.material->lit) return a.material->lit;
-    if (a.material->texture != b.material->texture) return a.material->texture < b.material->texture;
-    if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
-    return a.renderer < b.renderer;
-  });
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const DrawItem& it = items_[i];
-    if (i == 0 || !sameBatch(items_[i - 1], it)) {
+  const std::vector<uint32_t>& sorted = order_.Sort();
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const DrawOrder::Item& it = order_[sorted[i]];
+    if (i == 0 || !sameBatch(order_[sorted[i - 1]], it)) {
       MeshBatch b;
       b.mesh = it.mesh;
       b.submesh = it.submesh;
@@ -268,7 +285,7 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
       out.push_back(b);
       if (!it.transparent) opaque = static_cast<uint32_t>(out.size() - first);
     }
-    frame_.instances.push_back(*it.world);
+    frame_.instances.push_back(itemWorlds_[sorted[i]]);
     ++out.back().instanceCount;
   }
 }

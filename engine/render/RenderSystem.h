@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
@@ -89,17 +90,6 @@ class RenderSystem final : public WorldSystem {
   void Remove(Light& l);
 
  private:
-  struct DrawItem {
-    const Mesh* mesh;
-    const Material* material;
-    const Mat4* world;  // the renderer's world pose, read while collecting
-    uint32_t submesh;
-    uint32_t renderer;  // index in meshes_
-    float depth;        // squared distance to the camera (transparent order)
-    bool transparent;
-    bool castShadows;
-    bool receiveShadows;
-  };
   template <class T>
   void Join(std::vector<T*>& list, T& c);
   template <class T>
@@ -115,7 +105,10 @@ class RenderSystem final : public WorldSystem {
   std::vector<ParticleSystem*> particles_;
   std::vector<LineRenderer*> lines_;
   std::vector<Light*> lights_;
-  std::vector<DrawItem> items_;
+  DrawOrder order_;
+  // by item: the renderer's world pose, copied while collecting (the sorted gather then reads one
+  // array instead of thousands of scattered transforms)
+  std::vector<Mat4> itemWorlds_;
   std::vector<const Camera*> overlayCameras_;
   std::vector<std::pair<int, Collector>> collectors_;
   int nextCollector_ = 1;

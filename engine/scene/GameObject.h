@@ -68,6 +68,12 @@ class GameObject final : public Object {
     GetComponentsInChildren(out, includeInactive);
     return out;
   }
+  // Asks the memory system for its transform and layer, which the passes over many objects read
+  // (a read-ahead: changes nothing).
+  void PrefetchTransformAndLayer() const {
+    __builtin_prefetch(&transform_);
+    __builtin_prefetch(&layer_);
+  }
   // Searches this object, then its parents.
   template <class T>
   T* GetComponentInParent() const;

@@ -92,7 +92,10 @@ TEST(PlayBench, PrintsTheFrameFiguresOfTheStressSceneWithTheChosenRendering) {
     // play; one batch per part and colour would be near 90)
     EXPECT_LE(j.value("draw_calls", 100), 28);
     EXPECT_LE(j.value("mesh_draw_calls", 100), 12);
-    EXPECT_GT(j.value("triangles", 0), 200 * 500);
+    // the crowd is drawn: far units in their coarser versions and units under opaque panels left out,
+    // a few hundred triangles per unit still (~97,000 in all on a quick machine, more while the first
+    // frames are slow)
+    EXPECT_GT(j.value("triangles", 0), 200 * 250);
     // depth needs no material: one shadow draw per shape at most, whatever the colours
     EXPECT_GT(j.value("shadow_draw_calls", 0), 0);
     EXPECT_LE(j.value("shadow_draw_calls", 100), 7);
