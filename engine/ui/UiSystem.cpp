@@ -92,10 +92,16 @@ void UiSystem::NoteMoved(RectTransform& rect, uint64_t before, uint64_t after) {
 }
 
 bool UiSystem::LayoutMoved() {
-  for (const uint32_t i : moved_)
-    for (const uint32_t j : moved_)
-      if (i != j && placed_[i].rect->GetTransform().IsChildOf(placed_[j].rect->GetTransform())) return false;
+  // an element inside another moved one is laid out again by the walk of the outer one
+  outermost_.clear();
   for (const uint32_t i : moved_) {
+    const Transform& t = placed_[i].rect->GetTransform();
+    bool inside = false;
+    for (const uint32_t j : moved_)
+      inside = inside || (j != i && t.IsChildOf(placed_[j].rect->GetTransform()));
+    if (!inside) outermost_.push_back(i);
+  }
+  for (const uint32_t i : outermost_) {
     Placed& p = placed_[i];
     RectTransform& rt = const_cast<RectTransform&>(*p.rect);
     Transform& ct = rt.GetTransform();
