@@ -39,8 +39,8 @@ float Canvas::ScaleFactor() const {
   return ComputeScaleFactor(GetWorld().Input().screenSize, ReferenceResolution(), matchMode_, match_);
 }
 
-Vec2 Canvas::Size() const {
-  return GetWorld().Input().screenSize / ScaleFactor();
+Vec2 Canvas::SizeAt(float scaleFactor) const {
+  return GetWorld().Input().screenSize / scaleFactor;
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -67,7 +67,9 @@ class Canvas final : public Behaviour {
   // Screen pixels per canvas unit for the current screen.
   float ScaleFactor() const;
   // The canvas's size in canvas units (the screen size divided by the scale factor).
-  Vec2 Size() const;
+  Vec2 Size() const { return SizeAt(ScaleFactor()); }
+  // The same for a scale factor already worked out.
+  Vec2 SizeAt(float scaleFactor) const;
   // Whether this canvas is the root of its interface tree (its parent is no interface element).
   bool IsRootCanvas() const;
   RectTransform* GetRectTransform() const;

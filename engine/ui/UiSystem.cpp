@@ -24,13 +24,32 @@ UiSystem::UiSystem(World& world) : world_(world), measurer_(std::make_shared<Bui
 UiSystem::~UiSystem() = default;
 
 void UiSystem::AddCanvas(Canvas& canvas) {
-  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end()) return;
+  canvases_.push_back(&canvas);
+  canvasesListed_ = false;
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
   std::erase(canvases_, &canvas);
   std::erase(sorted_, &canvas);
+  canvasesListed_ = false;
   Invalidate();
+}
+
+void UiSystem::SortCanvases() {
+  // the stable sort's order follows from the list and the canvases' orders alone: sort again only
+  // when one of them changed
+  bool same = canvasesListed_ && sortedOrders_.size() == canvases_.size();
+  for (size_t i = 0; same && i < canvases_.size(); ++i) same = sortedOrders_[i] == canvases_[i]->SortOrder();
+  if (same) return;
+  sortedOrders_.clear();
+  for (const Canvas* canvas : canvases_) sortedOrders_.push_back(canvas->SortOrder());
+  canvasesListed_ = true;
+  sorted_.assign(canvases_.begin(), canvases_.end());
+  // stable sorts take a buffer each time: only when the order is not already right
+  auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
+  if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
+    std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
 }
 
 bool UiSystem::HasCanvas(const Canvas& canvas) const {
@@ -142,7 +161,7 @@ bool UiSystem::CanvasInputsChanged() {
     in.laidOut = canvas->IsActiveAndEnabled() && canvas->IsRootCanvas();
     if (in.laidOut) {
       in.scale = canvas->ScaleFactor();
-      in.size = canvas->Size();
+      in.size = canvas->SizeAt(in.scale);
       if (const Transform* parent = canvas->GetTransform().Parent())
         in.interactable = CanvasGroup::AllowsInteraction(parent->GetGameObject());
     }
@@ -152,11 +171,7 @@ bool UiSystem::CanvasInputsChanged() {
 }
 
 void UiSystem::Layout() {
-  sorted_.assign(canvases_.begin(), canvases_.end());
-  // stable sorts take a buffer each time: only when the order is not already right
-  auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
-  if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
-    std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
+  SortCanvases();
   frameEnded_ = false;
   const bool canvasesChanged = CanvasInputsChanged();
   if (laidOut_ && !canvasesChanged) {

@@ -134,10 +134,14 @@ class UiSystem final : public WorldSystem {
   };
   // Fills canvasInputs_ for the canvases in sorted_; true when they differ from the last layout's.
   bool CanvasInputsChanged();
+  // Puts the canvases in draw order into sorted_ (when the list or an order changed since the last time).
+  void SortCanvases();
 
   World& world_;
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
+  std::vector<int> sortedOrders_;  // the orders of canvases_ when sorted_ was sorted
+  bool canvasesListed_ = false;    // sorted_ holds what canvases_ held then
   std::vector<Button*> buttons_;
   std::vector<UiElement> elements_;
   // buffers of the layout's stable sort, kept so that a frame's layout allocates nothing

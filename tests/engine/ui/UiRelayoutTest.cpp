@@ -299,7 +299,9 @@ TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
     const uint64_t wholeBefore = uiA.WholeLayouts();
     EXPECT_EQ(a.s.HoveredAt(at), &a.face->GetGameObject()) << "frame " << f;
     // the first move of an element lays out whole once (from then on its place is noted)
-    if (f >= 5) EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, notAMove ? 1u : 0u) << "frame " << f;
+    if (f >= 5) {
+      EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, notAMove ? 1u : 0u) << "frame " << f;
+    }
     whole.s.HoveredAt(at);
     const auto& got = uiA.Elements();
     const auto& want = uiWhole.Elements();
