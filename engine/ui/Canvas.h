@@ -101,6 +101,16 @@ class Canvas final : public Behaviour {
   Vec2 referenceResolution_{0.0f, 0.0f};  // zero: the project's
   float constantScale_ = 1.0f;
   World* registeredIn_ = nullptr;
+  // the last scale factor of ScaleWithScreenSize and what it was worked out from
+  struct ScaleMemo {
+    bool valid = false;
+    Vec2 screen{0.0f};
+    Vec2 reference{0.0f};
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
+    float match = 0.0f;
+    float scale = 1.0f;
+  };
+  mutable ScaleMemo scaleMemo_;
 };
 
 }  // namespace engine
