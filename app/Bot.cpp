@@ -120,7 +120,8 @@ std::optional<Vec2> VisibleButton(engine::World& world, ButtonSearch& search, st
         belowCanvas = false;
         if (ui.HasCanvas(static_cast<const engine::Canvas&>(*c))) onCanvas = true;
       }
-      if (belowCanvas) collapsed = collapsed || (t->LocalScale().x == 0.0f && t->LocalScale().y == 0.0f);
+      collapsed = belowCanvas && t->LocalScale().x == 0.0f && t->LocalScale().y == 0.0f;
+      if (collapsed) break;  // passed over whatever lies above
     }
     if (!live || !onCanvas || !parentFound || collapsed || !b->IsInteractable()) continue;
     const engine::RectTransform* rt = go.GetComponent<engine::RectTransform>();
