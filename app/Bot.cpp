@@ -106,19 +106,24 @@ std::optional<Vec2> VisibleButton(engine::World& world, ButtonSearch& search, st
   Vec2 bestAt{0.0f};
   for (engine::Button* b : ui.Buttons()) {
     engine::GameObject& go = b->GetGameObject();
-    if (go.Name() != name || !b->IsInteractable()) continue;
-    bool onCanvas = false, live = true, parentFound = parent.empty();
+    if (go.Name() != name) continue;
+    // collapsed: an object between the button and its canvas is scaled to nothing on both axes (a
+    // hidden pop-up), so the button's screen rectangle is a point, too small to press
+    bool onCanvas = false, belowCanvas = true, collapsed = false, live = true, parentFound = parent.empty();
     for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent()) {
       const engine::GameObject& o = t->GetGameObject();
       live = live && o.IsAlive();
       if (t != &go.GetTransform() && !parentFound) parentFound = o.Name() == parent;
       if (onCanvas) continue;
-      for (const auto& c : o.Components())
-        if (c->HasUiRole(engine::Component::kUiCanvas) &&
-            ui.HasCanvas(static_cast<const engine::Canvas&>(*c)))
-          onCanvas = true;
+      for (const auto& c : o.Components()) {
+        if (!c->HasUiRole(engine::Component::kUiCanvas)) continue;
+        belowCanvas = false;
+        if (ui.HasCanvas(static_cast<const engine::Canvas&>(*c))) onCanvas = true;
+      }
+      collapsed = belowCanvas && t->LocalScale().x == 0.0f && t->LocalScale().y == 0.0f;
+      if (collapsed) break;  // passed over whatever lies above
     }
-    if (!live || !onCanvas || !parentFound) continue;
+    if (!live || !onCanvas || !parentFound || collapsed || !b->IsInteractable()) continue;
     const engine::RectTransform* rt = go.GetComponent<engine::RectTransform>();
     if (!rt) continue;
     const engine::Rect r = rt->ScreenRect();

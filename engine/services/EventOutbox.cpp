@@ -34,6 +34,13 @@ struct Stmt {
   explicit operator bool() const { return s != nullptr; }
 };
 
+// Runs a statement that returns no rows and makes it ready to run again; true when it succeeded.
+bool StepReset(sqlite3_stmt* stmt) {
+  const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+  sqlite3_reset(stmt);
+  return done;
+}
+
 std::string Text(sqlite3_stmt* s, int col) {
   const unsigned char* t = sqlite3_column_text(s, col);
   return t ? reinterpret_cast<const char*>(t) : "";
@@ -166,7 +173,7 @@ std::unique_ptr<EventOutbox> EventOutbox::Open(const fs::path& file, std::string
 EventOutbox::~EventOutbox() {
   Commit();
   StopUploader();
-  sqlite3_finalize(insert_);
+  for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, insert_}) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
@@ -193,13 +200,22 @@ void EventOutbox::Flush() {
 
 bool EventOutbox::Commit() {
   if (!queued_.empty()) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (!insert_)
-      sqlite3_prepare_v2(
-          db_,
-          "INSERT INTO events(service, name, params, time, session, install) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-          -1, &insert_, nullptr);
-    bool ok = insert_ != nullptr;
+    // prepared on the first commit and kept: parsing the SQL each time cost as much as the writes
+    auto prepare = [&](sqlite3_stmt*& stmt, const char* sql) {
+      if (!stmt) sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+      return stmt != nullptr;
+    };
+    if (!prepare(begin_, "BEGIN IMMEDIATE") || !prepare(commit_, "COMMIT") ||
+        !prepare(rollback_, "ROLLBACK") ||
+        !prepare(insert_,
+                 "INSERT INTO events(service, name, params, time, session, install) VALUES(?1, ?2, ?3, ?4, "
+                 "?5, ?6)")) {
+      Log::Error("event outbox: cannot prepare the writes of " + path_.string() + ": " + sqlite3_errmsg(db_) +
+                 " (the events stay queued)");
+      return false;
+    }
+    if (!StepReset(begin_)) return false;
+    bool ok = true;
     for (const auto& e : queued_) {
       if (!ok) break;
       const std::string params = ParamsToJson(e.params).dump();
@@ -212,10 +228,10 @@ bool EventOutbox::Commit() {
       ok = sqlite3_step(insert_) == SQLITE_DONE;
       sqlite3_reset(insert_);
     }
-    if (!ok || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!ok || !StepReset(commit_)) {
       Log::Error("event outbox: cannot write " + path_.string() + ": " + sqlite3_errmsg(db_) +
                  " (the events stay queued)");
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      StepReset(rollback_);
       return false;
     }
     queued_.clear();

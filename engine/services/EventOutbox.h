@@ -106,7 +106,11 @@ class EventOutbox {
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* insert_ = nullptr;  // Commit's INSERT, prepared once; finalised before db_ closes
+  // Commit's statements, prepared on its first write and kept; finalised before db_ closes
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
   const WallClock* clock_ = nullptr;
   std::string session_, install_;
   std::vector<OutboxEvent> queued_;

@@ -36,11 +36,20 @@ Vec2 Canvas::ReferenceResolution() const {
 
 float Canvas::ScaleFactor() const {
   if (scaleMode_ == CanvasScaleMode::ConstantPixelSize) return constantScale_ > 0.0f ? constantScale_ : 1.0f;
-  return ComputeScaleFactor(GetWorld().Input().screenSize, ReferenceResolution(), matchMode_, match_);
+  // the layout asks every frame; the logarithms are worked out again only for other inputs
+  const Vec2 screen = GetWorld().Input().screenSize;
+  const Vec2 reference = ReferenceResolution();
+  ScaleMemo& m = scaleMemo_;
+  if (!m.valid || m.screen != screen || m.reference != reference || m.mode != matchMode_ ||
+      m.match != match_) {
+    m = {true,       screen, reference,
+         matchMode_, match_, ComputeScaleFactor(screen, reference, matchMode_, match_)};
+  }
+  return m.scale;
 }
 
-Vec2 Canvas::Size() const {
-  return GetWorld().Input().screenSize / ScaleFactor();
+Vec2 Canvas::SizeAt(float scaleFactor) const {
+  return GetWorld().Input().screenSize / scaleFactor;
 }
 
 bool Canvas::IsRootCanvas() const {

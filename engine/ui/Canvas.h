@@ -67,7 +67,9 @@ class Canvas final : public Behaviour {
   // Screen pixels per canvas unit for the current screen.
   float ScaleFactor() const;
   // The canvas's size in canvas units (the screen size divided by the scale factor).
-  Vec2 Size() const;
+  Vec2 Size() const { return SizeAt(ScaleFactor()); }
+  // The same for a scale factor already worked out.
+  Vec2 SizeAt(float scaleFactor) const;
   // Whether this canvas is the root of its interface tree (its parent is no interface element).
   bool IsRootCanvas() const;
   RectTransform* GetRectTransform() const;
@@ -99,6 +101,16 @@ class Canvas final : public Behaviour {
   Vec2 referenceResolution_{0.0f, 0.0f};  // zero: the project's
   float constantScale_ = 1.0f;
   World* registeredIn_ = nullptr;
+  // the last scale factor of ScaleWithScreenSize and what it was worked out from
+  struct ScaleMemo {
+    bool valid = false;
+    Vec2 screen{0.0f};
+    Vec2 reference{0.0f};
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
+    float match = 0.0f;
+    float scale = 1.0f;
+  };
+  mutable ScaleMemo scaleMemo_;
 };
 
 }  // namespace engine

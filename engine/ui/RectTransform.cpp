@@ -57,6 +57,18 @@ void RectTransform::SetSizeDelta(Vec2 v) {
   Changed();
 }
 
+void RectTransform::SetLocalScale(const Vec3& scale) {
+  GameObject& go = GetGameObject();
+  World& world = go.GetWorld();
+  const uint64_t before = world.UiChanges();
+  go.GetTransform().SetLocalScale(scale);
+  const uint64_t after = world.UiChanges();
+  if (after == before) return;  // the same scale, or an object no layout has visited
+  const Transform* parentT = go.GetTransform().Parent();
+  if (IsRootCanvasObject(go, parentT ? &parentT->GetGameObject() : nullptr)) return;  // the canvas owns it
+  if (UiSystem* ui = world.GetSystem<UiSystem>()) ui->NoteMoved(*this, before, after);
+}
+
 void RectTransform::SetSize(Vec2 size) {
   Affine2 m;
   Rect parent;

@@ -52,6 +52,10 @@ class RectTransform final : public Component, public AnimationTarget {
   Vec2 Size() const { return GetRect().Size(); }
   float Width() const { return GetRect().width; }
   float Height() const { return GetRect().height; }
+  // The Transform's local scale, written as a move of this element alone (as the setters above are):
+  // a layout after such writes walks only the element's subtree (UiSystem::NoteMoved).
+  void SetLocalScale(const Vec3& scale);
+
   // Sets sizeDelta so that the size becomes this, keeping the anchors.
   void SetSize(Vec2 size);
   void SetSizeWithCurrentAnchors(int axis, float size);  // axis 0 = width, 1 = height

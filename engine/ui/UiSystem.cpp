@@ -24,13 +24,32 @@ UiSystem::UiSystem(World& world) : world_(world), measurer_(std::make_shared<Bui
 UiSystem::~UiSystem() = default;
 
 void UiSystem::AddCanvas(Canvas& canvas) {
-  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) != canvases_.end()) return;
+  canvases_.push_back(&canvas);
+  canvasesListed_ = false;
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
   std::erase(canvases_, &canvas);
   std::erase(sorted_, &canvas);
+  canvasesListed_ = false;
   Invalidate();
+}
+
+void UiSystem::SortCanvases() {
+  // the stable sort's order follows from the list and the canvases' orders alone: sort again only
+  // when one of them changed
+  bool same = canvasesListed_ && sortedOrders_.size() == canvases_.size();
+  for (size_t i = 0; same && i < canvases_.size(); ++i) same = sortedOrders_[i] == canvases_[i]->SortOrder();
+  if (same) return;
+  sortedOrders_.clear();
+  for (const Canvas* canvas : canvases_) sortedOrders_.push_back(canvas->SortOrder());
+  canvasesListed_ = true;
+  sorted_.assign(canvases_.begin(), canvases_.end());
+  // stable sorts take a buffer each time: only when the order is not already right
+  auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
+  if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
+    std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
 }
 
 bool UiSystem::HasCanvas(const Canvas& canvas) const {
@@ -92,10 +111,16 @@ void UiSystem::NoteMoved(RectTransform& rect, uint64_t before, uint64_t after) {
 }
 
 bool UiSystem::LayoutMoved() {
-  for (const uint32_t i : moved_)
-    for (const uint32_t j : moved_)
-      if (i != j && placed_[i].rect->GetTransform().IsChildOf(placed_[j].rect->GetTransform())) return false;
+  // an element inside another moved one is laid out again by the walk of the outer one
+  outermost_.clear();
   for (const uint32_t i : moved_) {
+    const Transform& t = placed_[i].rect->GetTransform();
+    bool inside = false;
+    for (const uint32_t j : moved_)
+      inside = inside || (j != i && t.IsChildOf(placed_[j].rect->GetTransform()));
+    if (!inside) outermost_.push_back(i);
+  }
+  for (const uint32_t i : outermost_) {
     Placed& p = placed_[i];
     RectTransform& rt = const_cast<RectTransform&>(*p.rect);
     Transform& ct = rt.GetTransform();
@@ -136,7 +161,7 @@ bool UiSystem::CanvasInputsChanged() {
     in.laidOut = canvas->IsActiveAndEnabled() && canvas->IsRootCanvas();
     if (in.laidOut) {
       in.scale = canvas->ScaleFactor();
-      in.size = canvas->Size();
+      in.size = canvas->SizeAt(in.scale);
       if (const Transform* parent = canvas->GetTransform().Parent())
         in.interactable = CanvasGroup::AllowsInteraction(parent->GetGameObject());
     }
@@ -146,11 +171,7 @@ bool UiSystem::CanvasInputsChanged() {
 }
 
 void UiSystem::Layout() {
-  sorted_.assign(canvases_.begin(), canvases_.end());
-  // stable sorts take a buffer each time: only when the order is not already right
-  auto byCanvasOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); };
-  if (!std::is_sorted(sorted_.begin(), sorted_.end(), byCanvasOrder))
-    std::stable_sort(sorted_.begin(), sorted_.end(), byCanvasOrder);
+  SortCanvases();
   frameEnded_ = false;
   const bool canvasesChanged = CanvasInputsChanged();
   if (laidOut_ && !canvasesChanged) {

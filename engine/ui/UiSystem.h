@@ -81,6 +81,8 @@ class UiSystem final : public WorldSystem {
   // move of an element the last layout placed, the next layout walks only the moved elements' subtrees
   // (an element's place depends on its parent's rectangle alone) and keeps the rest of the element list.
   void NoteMoved(RectTransform& rect, uint64_t before, uint64_t after);
+  // How many times the interface was laid out whole (not only its moved elements).
+  uint64_t WholeLayouts() const { return generation_; }
 
   // Lays out and appends the interface's draws for the renderer (back to front).
   void CollectDraws(std::vector<UiDraw>& out);
@@ -100,8 +102,9 @@ class UiSystem final : public WorldSystem {
     bool interactable = true;  // as CanvasGroup::AllowsInteraction answers for the object
   };
   void Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, GroupState state, int sortOrder);
-  // Lays out again only the subtrees of the elements moved since the last layout; false when that
-  // cannot stand in for a whole layout (nested moves, a different number of graphics or canvas orders).
+  // Lays out again only the subtrees of the elements moved since the last layout (a moved element inside
+  // another goes with the outer one's subtree); false when that cannot stand in for a whole layout (a
+  // different number of graphics or canvas orders).
   bool LayoutMoved();
   void EndLayout();
   // Where the layout placed an element that has moved by itself before: what its walk started from and
@@ -131,10 +134,14 @@ class UiSystem final : public WorldSystem {
   };
   // Fills canvasInputs_ for the canvases in sorted_; true when they differ from the last layout's.
   bool CanvasInputsChanged();
+  // Puts the canvases in draw order into sorted_ (when the list or an order changed since the last time).
+  void SortCanvases();
 
   World& world_;
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
+  std::vector<int> sortedOrders_;  // the orders of canvases_ when sorted_ was sorted
+  bool canvasesListed_ = false;    // sorted_ holds what canvases_ held then
   std::vector<Button*> buttons_;
   std::vector<UiElement> elements_;
   // buffers of the layout's stable sort, kept so that a frame's layout allocates nothing
@@ -147,8 +154,9 @@ class UiSystem final : public WorldSystem {
   bool frameEnded_ = false;  // a frame ended since the last Layout(): a raycast asks for one first
   // moves since the last layout (see NoteMoved)
   std::vector<Placed> placed_;
-  std::vector<uint32_t> moved_;  // indices into placed_
-  bool onlyMoves_ = false;       // every change from laidOutAt_ to movedUpTo_ is a listed move
+  std::vector<uint32_t> moved_;      // indices into placed_
+  std::vector<uint32_t> outermost_;  // those of them inside no other (LayoutMoved)
+  bool onlyMoves_ = false;           // every change from laidOutAt_ to movedUpTo_ is a listed move
   uint64_t movedUpTo_ = 0;
   uint64_t generation_ = 0;         // counts whole layouts
   bool reordered_ = false;          // the last whole layout sorted its elements by canvas order

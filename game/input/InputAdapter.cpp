@@ -11,13 +11,16 @@ void InputAdapter::Update() {
   const float dt = world.GetTime().deltaTime;
 
   // Without a main camera there is no upper part of the screen to tell apart: the whole screen steers.
-  float height = 0.0f;
-  if (engine::Camera* camera = engine::Camera::Main(world))
-    height = camera->ScreenToWorldPoint(engine::Vec3(input.pointerPosition, DEPTH_Projection)).y;
+  // Worked out only in the run, where it counts (the projection reads the camera's pose).
+  auto pointerHeight = [&] {
+    engine::Camera* camera = engine::Camera::Main(world);
+    return camera ? camera->ScreenToWorldPoint(engine::Vec3(input.pointerPosition, DEPTH_Projection)).y
+                  : 0.0f;
+  };
 
   float z = 0.0f;
   if (LevelPhase::Current() == ::GameState::Run && TempSaveLoad::GetInt(KEY_IsShowTerms, 0) == 1 &&
-      height <= MAX_PointerHeight) {
+      pointerHeight() <= MAX_PointerHeight) {
     const float width = input.screenSize.x;
     if (width > 0.0f) {
       if (input.pointerDown) {

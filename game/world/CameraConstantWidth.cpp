@@ -27,7 +27,14 @@ void CameraConstantWidth::Update() {
     if (m_KeepWholeDesignView) size = std::max({size, constantWidthSize, m_InitialSize});
     m_Camera->SetOrthographicSize(size);
   } else {
-    const float constantWidthFov = CalcVerticalFov(m_HorizontalFov, aspect);
+    // the same angle and aspect give the same result: the trigonometry runs again only when one changes
+    if (!m_FovMemoValid || aspect != m_FovMemoAspect || m_HorizontalFov != m_FovMemoHorizontal) {
+      m_FovMemoAspect = aspect;
+      m_FovMemoHorizontal = m_HorizontalFov;
+      m_FovMemo = CalcVerticalFov(m_HorizontalFov, aspect);
+      m_FovMemoValid = true;
+    }
+    const float constantWidthFov = m_FovMemo;
     float fov = engine::math::Lerp(constantWidthFov, m_InitialFov, m_WidthOrHeight);
     if (m_KeepWholeDesignView) fov = std::max({fov, constantWidthFov, m_InitialFov});
     m_Camera->SetFieldOfView(fov);

@@ -31,4 +31,11 @@ class CameraConstantWidth : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // the vertical angle of the last aspect and horizontal angle
+  bool m_FovMemoValid = false;
+  float m_FovMemoAspect = 0.0f;
+  float m_FovMemoHorizontal = 0.0f;
+  float m_FovMemo = 0.0f;
 };

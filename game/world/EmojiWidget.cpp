@@ -23,7 +23,7 @@ bool EmojiWidget::Follow(float k) {
 
 void EmojiWidget::SetBody(float scale, float k) {
   if (!shellRT) return;
-  shellRT->GetTransform().SetLocalScale(engine::Vec3(scale));
+  shellRT->SetLocalScale(engine::Vec3(scale));
   const engine::Vec3 p = positionHidden + (positionShown - positionHidden) * engine::math::Clamp01(k);
   shellRT->SetAnchoredPosition({p.x, p.y});
 }

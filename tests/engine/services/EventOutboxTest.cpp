@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,33 @@ TEST(EventOutbox, WithoutAnAddressOrWhileTheCollectorFailsEventsStayPending) {
     box->StopUploader(std::chrono::milliseconds(300));
     EXPECT_EQ(box->CountPending(), 1) << url;
   }
+}
+
+// While another connection holds the write lock a commit fails and keeps the frame's events queued;
+// the commits after it write them once and go on working.
+TEST(EventOutbox, ACommitThatFindsTheDatabaseBusyKeepsTheEventsForTheNextOne) {
+  test_support::TempDir dir;
+  const auto file = EventOutbox::FileIn(dir.path());
+  auto box = EventOutbox::Open(file);
+  ASSERT_TRUE(box);
+  box->Add("metrics", "before", {});
+  ASSERT_TRUE(box->Commit());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  box->Add("metrics", "held", {{"n", 1}});
+  EXPECT_FALSE(box->Commit());
+  EXPECT_FALSE(box->Commit());
+  EXPECT_EQ(box->Queued(), 1);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(box->Commit());
+  EXPECT_EQ(box->Queued(), 0);
+  box->Add("metrics", "after", {});
+  EXPECT_TRUE(box->Commit());
+  std::vector<std::string> names;
+  for (const auto& e : box->List()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"before", "held", "after"}));
 }
 
 }  // namespace

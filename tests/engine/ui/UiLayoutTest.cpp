@@ -32,6 +32,20 @@ TEST(UiLayoutTest, ScaleFactorFromTheReferenceResolution) {
   for (const Case& c : cases)
     EXPECT_NEAR(Canvas::ComputeScaleFactor(c.screen, ref, c.mode, c.match), c.expected, 1e-5f)
         << c.screen.x << "x" << c.screen.y << " mode " << static_cast<int>(c.mode) << " match " << c.match;
+  // one canvas taken through the cases in turn (and back to the first): its factor follows each
+  // change of the screen, the mode or the match, and its size is the screen over it
+  TestWorld tw;
+  Canvas* canvas = MakeCanvas(tw)->GetComponent<Canvas>();
+  canvas->SetReferenceResolution(ref);
+  for (const Case& c : {cases[0], cases[1], cases[2], cases[3], cases[4], cases[5], cases[6], cases[0]}) {
+    tw->Input().screenSize = c.screen;
+    canvas->SetMatchMode(c.mode);
+    canvas->SetMatchWidthOrHeight(c.match);
+    const float want = Canvas::ComputeScaleFactor(c.screen, ref, c.mode, c.match);
+    EXPECT_EQ(canvas->ScaleFactor(), want)
+        << c.screen.x << "x" << c.screen.y << " mode " << static_cast<int>(c.mode);
+    EXPECT_EQ(canvas->Size(), c.screen / want);
+  }
 }
 
 TEST(UiLayoutTest, AnchorsAndPivotGiveTheScreenRect) {

@@ -252,21 +252,30 @@ struct Movers {
     MakeImage(&s.panel->GetGameObject(), "Under", {150, -150}, {40, 40});
   }
 
-  // Frame f's changes: the bubble follows a path, and now and then the face inside it moves too (a
-  // move inside a move), the badge grows or the label's text changes (no move).
-  void Change(int f) {
+  // Frame f's changes: the bubble follows a path, and now and then the face inside it moves or scales
+  // too (a move inside a move), the bubble scales, the badge grows or the label's text and colour
+  // change (no move). Returns whether the label changed.
+  bool Change(int f) {
     const float x = static_cast<float>(f);
     if (f % 9 != 4) bubble->SetAnchoredPosition({-100 + 7 * x, -100 + 3 * x});
     if (f % 5 == 1 || f % 9 == 4) face->SetAnchoredPosition({x, -x});
+    if (f % 6 == 5) face->SetLocalScale(Vec3(0.5f + 0.25f * static_cast<float>(f % 4)));
+    if (f % 8 == 6) bubble->SetLocalScale(Vec3(f % 16 == 6 ? 1.25f : 1.0f));
     if (f % 4 == 2) badge->SetSizeDelta({50 + x, 50});
-    if (f % 7 == 3) s.label->SetText(f % 2 ? "a" : "abc");
+    if (f % 7 == 3) {
+      s.label->SetText(f % 2 ? "a" : "abc");
+      s.label->SetColor({1.0f, 1.0f, f % 2 ? 0.5f : 1.0f, 1.0f});
+    }
+    return f % 7 == 3;
   }
 };
 
 }  // namespace
 
-// Elements that move on their own are laid out again alone: frame after frame the element list (and
-// what the pointer finds) is exactly the one a whole layout of the same interface gives.
+// Elements that move, resize or scale on their own are laid out again alone, also one inside another:
+// frame after frame the element list (and what the pointer finds) is exactly the one a whole layout of
+// the same interface gives, and once every mover has been placed only a change that is no move lays
+// out whole.
 TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
   Movers a, whole;
   UiSystem& uiA = UiSystem::Of(a.s.tw.world());
@@ -283,11 +292,16 @@ TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
     return out;
   };
   for (int f = 0; f < 40; ++f) {
-    a.Change(f);
+    const bool notAMove = a.Change(f);
     whole.Change(f);
     uiWhole.Invalidate();
     const Vec2 at = a.face->ScreenPosition();
+    const uint64_t wholeBefore = uiA.WholeLayouts();
     EXPECT_EQ(a.s.HoveredAt(at), &a.face->GetGameObject()) << "frame " << f;
+    // the first move of an element lays out whole once (from then on its place is noted)
+    if (f >= 5) {
+      EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, notAMove ? 1u : 0u) << "frame " << f;
+    }
     whole.s.HoveredAt(at);
     const auto& got = uiA.Elements();
     const auto& want = uiWhole.Elements();
