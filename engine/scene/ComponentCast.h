@@ -23,15 +23,20 @@ struct Entry {
 // A small open-addressing table per T and thread, filled by one dynamic_cast per dynamic type seen:
 // a memo of a pure function, so it never needs a reset. Once it is three quarters full, casts of new
 // types go through dynamic_cast without being kept.
-template <class T>
 struct Memo {
   static constexpr size_t kSlots = 64;
   std::array<Entry, kSlots> slots{};
   size_t used = 0;
 };
 
+// A thread's memo for one T is made on its first cast to T and freed when the thread ends
+// (ComponentCast.cpp): kept in the thread's own storage, the memos of every type (about 100 KB) were
+// zeroed at the start of every thread, also of those that never cast (file readers, database openers).
+// Sets *slot and returns it; null once the thread's memos are gone (a destructor run at its end).
+Memo* NewMemo(Memo** slot);
+
 template <class T>
-inline thread_local Memo<T> memo;
+inline constinit thread_local Memo* memo = nullptr;
 
 inline size_t SlotOf(const std::type_info* type, size_t slots) {
   return (reinterpret_cast<uintptr_t>(type) >> 4) & (slots - 1);
@@ -51,18 +56,20 @@ T* ComponentCast(Component* c) {
   } else {
     if (!c) return nullptr;
     using namespace component_cast_detail;
-    Memo<U>& m = memo<U>;
+    Memo* held = memo<U>;
+    if (!held && !(held = NewMemo(&memo<U>))) return dynamic_cast<T*>(c);
+    Memo& m = *held;
     const std::type_info* type = &typeid(*c);
-    size_t i = SlotOf(type, Memo<U>::kSlots);
+    size_t i = SlotOf(type, Memo::kSlots);
     for (;;) {
       const Entry& e = m.slots[i];
       if (e.type == type)
         return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
       if (!e.type) break;
-      i = (i + 1) & (Memo<U>::kSlots - 1);
+      i = (i + 1) & (Memo::kSlots - 1);
     }
     T* t = dynamic_cast<T*>(c);
-    if (m.used < Memo<U>::kSlots * 3 / 4) {
+    if (m.used < Memo::kSlots * 3 / 4) {
       Entry& e = m.slots[i];
       e.type = type;
       e.isT = t != nullptr;

@@ -51,6 +51,16 @@ TEST(HeadlessStart, TheHeadlessExecutableNeedsNoHttpOrTlsLibrary) {
     EXPECT_EQ(r.output.find(std::string("[") + library), std::string::npos) << library << "\n" << r.output;
 }
 
+// Bullet's soft bodies are opened with the first rope (engine/physics/SoftBodyLibrary.cpp): a level
+// without one never loads them. The ropes' own tests run in a test executable that does not link them.
+TEST(HeadlessStart, TheHeadlessExecutableDoesNotLinkBulletsSoftBodies) {
+  if (Shell("command -v readelf > /dev/null 2>&1").code != 0) GTEST_SKIP() << "readelf is not installed";
+  const ShellRun r = Shell("readelf -d '" + std::string(MC_BINARY) + "'");
+  ASSERT_EQ(r.code, 0);
+  ASSERT_NE(r.output.find("[libBulletDynamics"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[libBulletSoftBody"), std::string::npos) << r.output;
+}
+
 TEST(HeadlessStart, CollectorIsHandedToTheWindowExecutableWithItsArgumentsAndExitCode) {
   const std::string binary = std::string("'") + MC_BINARY + "'";
   const ShellRun help = Shell(binary + " collector --help 2>&1");

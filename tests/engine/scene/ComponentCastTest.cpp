@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/scene/ComponentCast.h"
 #include "engine/scene/GameObject.h"
 #include "engine/testing/TestWorld.h"
@@ -43,6 +45,25 @@ TEST(ComponentCast, AnswersAsDynamicCastDoesForEveryPairOfTypes) {
   EXPECT_EQ(ComponentCast<Tagged>(components[1])->tag, 7);
   EXPECT_EQ(ComponentCast<Derived>(components[1])->derived, 2);
   EXPECT_EQ(ComponentCast<Base>(static_cast<Component*>(nullptr)), nullptr);
+}
+
+// A thread makes its own memos on its first casts and frees them when it ends: its answers are those of
+// dynamic_cast too, also for a kind the main thread has cast before.
+TEST(ComponentCast, AThreadOfItsOwnAnswersAsDynamicCastDoes) {
+  TestWorld tw;
+  GameObject* go = tw->CreateObject("o");
+  Component* components[] = {go->AddComponent<Derived>(), go->AddComponent<Other>(), &go->GetTransform()};
+  EXPECT_EQ(ComponentCast<Base>(components[0]), dynamic_cast<Base*>(components[0]));
+  std::thread([&components] {
+    for (int round = 0; round < 2; ++round) {
+      for (Component* c : components) {
+        EXPECT_EQ(ComponentCast<Base>(c), dynamic_cast<Base*>(c));
+        EXPECT_EQ(ComponentCast<Tagged>(c), dynamic_cast<Tagged*>(c));
+        EXPECT_EQ(ComponentCast<Transform>(c), dynamic_cast<Transform*>(c));
+      }
+    }
+  }).join();
+  EXPECT_EQ(ComponentCast<Tagged>(components[0])->tag, 7);
 }
 
 // GetComponent finds the first component of a kind, through base classes and interfaces, and skips
