@@ -78,6 +78,12 @@ class Transform final : public Component {
   Transform* Parent() const { return parent_; }
   // Re-parents (null = root). worldPositionStays keeps the world pose, otherwise the local pose.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  // SetParent(parent, worldPositionStays) on each of list in turn, with the same result, except that
+  // the objects leave their old parents' lists in one pass per old parent (a long list is not shifted
+  // once per object). When a move would change an object's activity (its hooks could see the
+  // lists half done) or make a cycle, or an object is listed twice, it is SetParent one by one.
+  static void SetParentOfAll(const std::vector<Transform*>& list, Transform* parent,
+                             bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
   const std::vector<Transform*>& Children() const { return children_; }
@@ -115,6 +121,8 @@ class Transform final : public Component {
     if (laidOut_) NoteUiChange();
   }
   void NoteUiChange() const;
+  // The part of SetParent after the checks; out: the object has already left its old parent's list.
+  void MoveUnder(Transform* parent, bool worldPositionStays, bool out);
   // Brings the world pose up to date with the chain of ancestors; returns Version().
   uint64_t Recompute() const;
   static uint64_t NextStamp() { return nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -125,6 +133,7 @@ class Transform final : public Component {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   bool laidOut_ = false;
+  bool leaving_ = false;  // listed by SetParentOfAll, still to leave its old parent
   // the moment of the last change of the local pose or the parent; Version() is the latest one along
   // the chain of ancestors, so a change reaches the subtree's versions without visiting it
   uint64_t stamp_ = NextStamp();

@@ -114,11 +114,15 @@ void VFXManager::Update() {
     _systems.clear();
     go->GetComponentsInChildren(_systems, true);
     for (engine::ParticleSystem* ps : _systems) ps->Stop(true);
-    go->GetTransform().SetParent(Spare(), false);
+    _leaving.push_back(&go->GetTransform());
     _idle.push_back(std::move(k));
   }
   _playing.erase(_playing.begin() + static_cast<std::ptrdiff_t>(kept), _playing.end());
   _earliestEnd = earliest;
+  // switched off under an inactive parent: the move runs no hooks, and the pool's list closes up once
+  if (_leaving.empty()) return;
+  engine::Transform::SetParentOfAll(_leaving, Spare(), false);
+  _leaving.clear();
 }
 
 void VFXManager::OnMerge(const engine::Vec3& position) {

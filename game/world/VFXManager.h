@@ -73,4 +73,5 @@ class VFXManager : public BehaviourSingleton<VFXManager> {
   std::vector<Kept> _idle;                                        // kept effects switched off under VFXSpare
   double _earliestEnd = std::numeric_limits<double>::infinity();  // of the effects in _playing
   std::vector<engine::ParticleSystem*> _systems;                  // scratch of Update
+  std::vector<engine::Transform*> _leaving;                       // scratch of Update: put away
 };
