@@ -112,6 +112,14 @@ class Transform final : public Component {
     out[1] = &stamp_;
     return 2;
   }
+  // The same for a world pose read of this object (the stamp and parent, the world pose): three
+  // addresses.
+  int WorldPoseAddresses(const void* out[3]) const {
+    out[0] = &stamp_;
+    out[1] = &world_;
+    out[2] = &worldRotation_;
+    return 3;
+  }
 
  private:
   friend class GameObject;

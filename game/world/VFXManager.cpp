@@ -72,6 +72,7 @@ engine::GameObject* VFXManager::Replay(const engine::Template* tmpl, const engin
     kept.endsAt = GetWorld().GetTime().time + kept.lifetime;
     _earliestEnd = std::min(_earliestEnd, kept.endsAt);
     _playing.push_back(std::move(kept));
+    PrefetchNextReplay();
     return go;
   }
   return nullptr;
@@ -88,10 +89,32 @@ engine::GameObject* VFXManager::Spawn(const engine::AssetRef<engine::Template>& 
   if (Replayable(*go)) {
     const double endsAt = GetWorld().GetTime().time + lifetime;
     _earliestEnd = std::min(_earliestEnd, endsAt);
-    _playing.push_back({go, tmpl, lifetime, endsAt});
+    Kept kept{go, tmpl, lifetime, endsAt};
+    kept.hints[0] = go;
+    kept.hints[1] = go->LivenessToken();
+    kept.hints[2] = &go->GetTransform();
+    if (const auto* ps = go->GetComponent<engine::ParticleSystem>()) {
+      kept.hints[3] = ps;
+      kept.hints[4] = ps->Particles().data();
+    }
+    _playing.push_back(std::move(kept));
   } else
     GetWorld().Destroy(go, lifetime);
   return go;
+}
+
+void VFXManager::PrefetchNextReplay() const {
+  if (_idle.empty()) return;
+  // the object and its handle block, the transform's pose and place in the tree, the particle
+  // system's settings and state (its first three lines) and its particles
+  const Kept& next = _idle.back();
+  for (const void* at : next.hints)
+    if (at) __builtin_prefetch(at, 1);
+  for (const int k : {0, 1, 3})
+    if (const char* at = static_cast<const char*>(next.hints[k])) {
+      __builtin_prefetch(at + 64, 1);
+      if (k != 0) __builtin_prefetch(at + 128, 1);
+    }
 }
 
 void VFXManager::Update() {
