@@ -103,18 +103,20 @@ engine::GameObject* VFXManager::Spawn(const engine::AssetRef<engine::Template>& 
   return go;
 }
 
-void VFXManager::PrefetchNextReplay() const {
-  if (_idle.empty()) return;
+void VFXManager::Prefetch(const Kept& k) {
   // the object and its handle block, the transform's pose and place in the tree, the particle
   // system's settings and state (its first three lines) and its particles
-  const Kept& next = _idle.back();
-  for (const void* at : next.hints)
+  for (const void* at : k.hints)
     if (at) __builtin_prefetch(at, 1);
-  for (const int k : {0, 1, 3})
-    if (const char* at = static_cast<const char*>(next.hints[k])) {
+  for (const int i : {0, 2, 3})
+    if (const char* at = static_cast<const char*>(k.hints[i])) {
       __builtin_prefetch(at + 64, 1);
-      if (k != 0) __builtin_prefetch(at + 128, 1);
+      if (i != 0) __builtin_prefetch(at + 128, 1);
     }
+}
+
+void VFXManager::PrefetchNextReplay() const {
+  if (!_idle.empty()) Prefetch(_idle.back());
 }
 
 void VFXManager::Update() {
@@ -123,7 +125,10 @@ void VFXManager::Update() {
   // one pass that keeps the order of both lists: the effects still playing close up in place
   double earliest = std::numeric_limits<double>::infinity();
   size_t kept = 0;
+  constexpr size_t kPrefetchAhead = 4;  // the effects put away lie scattered over the heap
   for (size_t i = 0; i < _playing.size(); ++i) {
+    if (i + kPrefetchAhead < _playing.size() && _playing[i + kPrefetchAhead].endsAt <= now)
+      Prefetch(_playing[i + kPrefetchAhead]);
     Kept& k = _playing[i];
     if (k.endsAt > now) {
       earliest = std::min(earliest, k.endsAt);

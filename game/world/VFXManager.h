@@ -73,6 +73,7 @@ class VFXManager : public BehaviourSingleton<VFXManager> {
   // Asks for what the next replay of the latest kept effect will touch: a crowd's steps come in
   // bursts of one effect per unit, each cold.
   void PrefetchNextReplay() const;
+  static void Prefetch(const Kept& k);
   engine::Ref<engine::Transform> _spare;
   std::vector<Kept> _playing;                                     // kept effects still playing, under VFXPool
   std::vector<Kept> _idle;                                        // kept effects switched off under VFXSpare
