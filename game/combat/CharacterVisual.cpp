@@ -49,12 +49,21 @@ void CharacterVisual::Animation_Step() {
   engine::Vec3 at = stepEffectPoint ? stepEffectPoint->Position() : GetTransform().Position();
   if (CharacterBase && CharacterBase->rb) at += CharacterBase->rb->Velocity() * particleStepOffsetK;
   VFXManager::OnStep(at);
-  HintStep();  // what was read is in the cache now; the body or the point may have changed since
+  // the hints again when what they lead to has changed (a unit set later, a body made anew)
+  const void* key[3] = {stepEffectPoint.Get(), CharacterBase.Get(), nullptr};
+  if (CharacterBase && CharacterBase->rb) {
+    const void* velocity[3];
+    key[2] = velocity[CharacterBase->rb->VelocityAddresses(velocity) - 1];
+  }
+  if (!std::equal(key, key + 3, _hinted)) HintStep();
 }
 
-void CharacterVisual::HintStep() const {
+void CharacterVisual::HintStep() {
   engine::Animator* a = animator.Get();
   if (!a) return;
+  _hinted[0] = stepEffectPoint.Get();
+  _hinted[1] = CharacterBase.Get();
+  _hinted[2] = nullptr;
   const void* hints[24];
   int n = 0;
   auto add = [&](const void* at) {
@@ -80,6 +89,7 @@ void CharacterVisual::HintStep() const {
       const void* velocity[3];
       const int k = body->VelocityAddresses(velocity);
       for (int i = 0; i < k; ++i) add(velocity[i]);
+      _hinted[2] = velocity[k - 1];
     }
   }
   a->SetEventPrefetch(hints, n);

@@ -73,6 +73,7 @@ class CharacterVisual : public engine::Behaviour {
  private:
   // Tells the animator what the step handler reads (this look, the effect point's way to the root,
   // the unit's body), so that a crowd's steps, raised in one frame, read it ahead.
-  void HintStep() const;
+  void HintStep();
   engine::Subscription _subscriptions[6];
+  const void* _hinted[3] = {};  // what the hints were taken from: the point, the unit, the velocity
 };
