@@ -98,6 +98,32 @@ void AnimationPlayer::Prefetch(int stage) const {
   if (statePrefetch_) __builtin_prefetch(statePrefetch_);
   // the addresses may belong to parts destroyed since: asking for them is harmless
   for (int i = 0; i < prefetchCount_; ++i) __builtin_prefetch(prefetchLines_[i], 1);
+  if (eventHintCount_ > 0 && EventComing())
+    for (int i = 0; i < eventHintCount_; ++i) __builtin_prefetch(eventHints_[i], 1);
+}
+
+void AnimationPlayer::SetEventPrefetch(const void* const* addresses, int count) {
+  eventHintCount_ = 0;
+  for (int i = 0; i < count && eventHintCount_ < kEventHints; ++i) {
+    const auto line = reinterpret_cast<uintptr_t>(addresses[i]) & ~uintptr_t{63};
+    if (std::find(eventHints_, eventHints_ + eventHintCount_, reinterpret_cast<const void*>(line)) ==
+        eventHints_ + eventHintCount_)
+      eventHints_[eventHintCount_++] = reinterpret_cast<const void*>(line);
+  }
+}
+
+// An event lies within about two of the last steps ahead (a guess: it only decides a read-ahead).
+bool AnimationPlayer::EventComing() const {
+  const Playback* p = eventPlayback_;
+  if (!p || !p->clip || p->finished) return false;
+  const auto& events = p->clip->events;
+  if (events.empty()) return false;
+  const float ahead = p->time + 2.0f * lastStepDt_;
+  if (static_cast<size_t>(p->nextEvent) < events.size() &&
+      events[static_cast<size_t>(p->nextEvent)].time <= ahead)
+    return true;
+  return p->loop && p->clip->length > 0 && ahead >= p->clip->length &&
+         events.front().time <= ahead - p->clip->length;
 }
 
 void AnimationPlayer::RecordPrefetchLines(const ClipBinding& binding) {
@@ -156,6 +182,7 @@ void AnimationPlayer::Clear(Playback& p) {
 
 AnimationPlayer::StepResult AnimationPlayer::Step(Playback& p, float& dt) {
   if (!std::isfinite(dt) || dt < 0) dt = 0;
+  lastStepDt_ = dt;
   if (!p.clip) {
     p.finished = true;  // a state without a clip is over at once
     return StepResult::Finished;

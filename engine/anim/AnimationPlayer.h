@@ -54,6 +54,11 @@ class AnimationPlayer : public Behaviour {
   // usually touches the same). The animation system calls them some players ahead of the one it
   // advances, so that the cold reads of a crowd's scattered parts overlap. Changes nothing.
   void Prefetch(int stage) const;
+  // What this player's event handlers read (their owners' fields, the objects they look at): Prefetch(1)
+  // asks for it too when the clip is about to raise an event. The cache lines of up to kEventHints
+  // of the addresses, replaced on every call; they may go stale (asking for them is harmless).
+  static constexpr int kEventHints = 16;
+  void SetEventPrefetch(const void* const* addresses, int count);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -89,6 +94,8 @@ class AnimationPlayer : public Behaviour {
   // Memory of the subclass that every Advance reads (an animator's parameters), asked for with the
   // parts in Prefetch(1); null for none.
   void SetStatePrefetch(const void* address) { statePrefetch_ = address; }
+  // The playback whose coming events decide whether Prefetch(1) asks for the event hints.
+  void SetEventPlayback(const Playback* p) { eventPlayback_ = p; }
 
  private:
   struct EventSlot {
@@ -111,6 +118,11 @@ class AnimationPlayer : public Behaviour {
   const ClipBinding* recorded_ = nullptr;  // the binding (and its generation) the lines belong to
   uint32_t recordedGeneration_ = 0;
   const void* statePrefetch_ = nullptr;
+  const Playback* eventPlayback_ = nullptr;
+  float lastStepDt_ = 0;  // the clip seconds of the last Step, to tell an event that is coming
+  int eventHintCount_ = 0;
+  const void* eventHints_[kEventHints] = {};
+  bool EventComing() const;
   uint64_t epoch_ = 0;
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;

@@ -87,6 +87,8 @@ class Animator : public AnimationPlayer {
   // The playback speed the current state has now (all factors, never negative).
   float CurrentSpeed() const;
 
+  Animator() { SetEventPlayback(&play_); }
+
   void Advance(float dt) override;
   void OnEnable() override;
 

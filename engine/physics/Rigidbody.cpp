@@ -80,6 +80,16 @@ Vec3 Rigidbody::Velocity() const {
   return velocity_;
 }
 
+int Rigidbody::VelocityAddresses(const void* out[3]) const {
+  int n = 0;
+  out[n++] = &rec_;
+  if (rec_) {
+    out[n++] = &rec_->body;
+    if (rec_->body) out[n++] = &rec_->body->getLinearVelocity();
+  }
+  return n;
+}
+
 void Rigidbody::Prefetch(int stage) const {
   switch (stage) {
     case 0:

@@ -76,6 +76,10 @@ class Rigidbody : public Behaviour {
   // that calls this some bodies ahead: stage 0 the component itself, stage 1 (later) the body's
   // record, stage 2 (later still) Bullet's body. Changes nothing.
   void Prefetch(int stage) const;
+  // Where Velocity() reads (this object's record pointer, the record's body pointer and the body's
+  // velocity), for read-ahead hints taken well before the read: up to three addresses, returns how
+  // many.
+  int VelocityAddresses(const void* out[3]) const;
 
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);

@@ -173,6 +173,51 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  MoveUnder(parent, worldPositionStays, false);
+}
+
+void Transform::SetParentOfAll(const std::vector<Transform*>& list, Transform* parent,
+                               bool worldPositionStays) {
+  const bool parentActive = parent ? parent->GetGameObject().ActiveInHierarchy() : true;
+  bool together = true;
+  for (Transform* t : list) {
+    if (t->parent_ == parent) continue;
+    const GameObject& go = t->GetGameObject();
+    const bool activityChanges = !go.staged_ && (go.activeSelf_ && parentActive) != go.activeInHierarchy_;
+    if (t->leaving_ || activityChanges || (parent && parent->IsChildOf(*t))) {
+      together = false;
+      break;
+    }
+    t->leaving_ = true;
+  }
+  if (!together) {
+    for (Transform* t : list) t->leaving_ = false;
+    for (Transform* t : list) t->SetParent(parent, worldPositionStays);
+    return;
+  }
+  // every listed child of an old parent leaves its list in one pass that keeps the others' order
+  for (Transform* t : list) {
+    if (!t->leaving_ || !t->parent_) continue;
+    std::vector<Transform*>& siblings = t->parent_->children_;
+    size_t kept = 0;
+    for (Transform* c : siblings) {
+      if (c->leaving_) {
+        c->leaving_ = false;
+        continue;
+      }
+      siblings[kept++] = c;
+    }
+    siblings.resize(kept);
+  }
+  // nothing runs hooks from here on, so the moves go in the same order as one by one
+  for (Transform* t : list) {
+    if (t->parent_ == parent) continue;
+    t->leaving_ = false;  // a root still marked
+    t->MoveUnder(parent, worldPositionStays, t->parent_ != nullptr);
+  }
+}
+
+void Transform::MoveUnder(Transform* parent, bool worldPositionStays, bool out) {
   GameObject& go = GetGameObject();
   // the world pose is needed only to keep it (a move between two pools keeps the local pose)
   Vec3 worldPos(0.0f), worldScale(1.0f);
@@ -186,7 +231,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   World& world = go.GetWorld();
   if (InLaidOutTree() || (parent && parent->laidOut_)) world.NoteUiChange();
   if (parent_) {
-    RemoveChild(parent_->children_, this);
+    if (!out) RemoveChild(parent_->children_, this);
   } else {
     world.DetachFromRoots(go);
   }

@@ -78,6 +78,12 @@ class Transform final : public Component {
   Transform* Parent() const { return parent_; }
   // Re-parents (null = root). worldPositionStays keeps the world pose, otherwise the local pose.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  // SetParent(parent, worldPositionStays) on each of list in turn, with the same result, except that
+  // the objects leave their old parents' lists in one pass per old parent (a long list is not shifted
+  // once per object). When a move would change an object's activity (its hooks could see the
+  // lists half done) or make a cycle, or an object is listed twice, it is SetParent one by one.
+  static void SetParentOfAll(const std::vector<Transform*>& list, Transform* parent,
+                             bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
   const std::vector<Transform*>& Children() const { return children_; }
@@ -106,6 +112,14 @@ class Transform final : public Component {
     out[1] = &stamp_;
     return 2;
   }
+  // The same for a world pose read of this object (the stamp and parent, the world pose): three
+  // addresses.
+  int WorldPoseAddresses(const void* out[3]) const {
+    out[0] = &stamp_;
+    out[1] = &world_;
+    out[2] = &worldRotation_;
+    return 3;
+  }
   // Asks the memory system for what a world pose read touches here (the local pose, the stamps, the
   // world pose), ahead of a pass over many objects; changes nothing.
   void PrefetchWorldPose() const {
@@ -123,6 +137,8 @@ class Transform final : public Component {
     if (laidOut_) NoteUiChange();
   }
   void NoteUiChange() const;
+  // The part of SetParent after the checks; out: the object has already left its old parent's list.
+  void MoveUnder(Transform* parent, bool worldPositionStays, bool out);
   // Brings the world pose up to date with the chain of ancestors; returns Version().
   uint64_t Recompute() const;
   static uint64_t NextStamp() { return nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -133,6 +149,7 @@ class Transform final : public Component {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   bool laidOut_ = false;
+  bool leaving_ = false;  // listed by SetParentOfAll, still to leave its old parent
   // the moment of the last change of the local pose or the parent; Version() is the latest one along
   // the chain of ancestors, so a change reaches the subtree's versions without visiting it
   uint64_t stamp_ = NextStamp();

@@ -71,5 +71,9 @@ class CharacterVisual : public engine::Behaviour {
   void OnDisable() override;
 
  private:
+  // Tells the animator what the step handler reads (this look, the effect point's way to the root,
+  // the unit's body), so that a crowd's steps, raised in one frame, read it ahead.
+  void HintStep();
   engine::Subscription _subscriptions[6];
+  const void* _hinted[3] = {};  // what the hints were taken from: the point, the unit, the velocity
 };

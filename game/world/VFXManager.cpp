@@ -72,6 +72,7 @@ engine::GameObject* VFXManager::Replay(const engine::Template* tmpl, const engin
     kept.endsAt = GetWorld().GetTime().time + kept.lifetime;
     _earliestEnd = std::min(_earliestEnd, kept.endsAt);
     _playing.push_back(std::move(kept));
+    PrefetchNextReplay();
     return go;
   }
   return nullptr;
@@ -88,10 +89,34 @@ engine::GameObject* VFXManager::Spawn(const engine::AssetRef<engine::Template>& 
   if (Replayable(*go)) {
     const double endsAt = GetWorld().GetTime().time + lifetime;
     _earliestEnd = std::min(_earliestEnd, endsAt);
-    _playing.push_back({go, tmpl, lifetime, endsAt});
+    Kept kept{go, tmpl, lifetime, endsAt};
+    kept.hints[0] = go;
+    kept.hints[1] = go->LivenessToken();
+    kept.hints[2] = &go->GetTransform();
+    if (const auto* ps = go->GetComponent<engine::ParticleSystem>()) {
+      kept.hints[3] = ps;
+      kept.hints[4] = ps->Particles().data();
+    }
+    _playing.push_back(std::move(kept));
   } else
     GetWorld().Destroy(go, lifetime);
   return go;
+}
+
+void VFXManager::Prefetch(const Kept& k) {
+  // the object and its handle block, the transform's pose and place in the tree, the particle
+  // system's settings and state (its first three lines) and its particles
+  for (const void* at : k.hints)
+    if (at) __builtin_prefetch(at, 1);
+  for (const int i : {0, 2, 3})
+    if (const char* at = static_cast<const char*>(k.hints[i])) {
+      __builtin_prefetch(at + 64, 1);
+      if (i != 0) __builtin_prefetch(at + 128, 1);
+    }
+}
+
+void VFXManager::PrefetchNextReplay() const {
+  if (!_idle.empty()) Prefetch(_idle.back());
 }
 
 void VFXManager::Update() {
@@ -100,7 +125,10 @@ void VFXManager::Update() {
   // one pass that keeps the order of both lists: the effects still playing close up in place
   double earliest = std::numeric_limits<double>::infinity();
   size_t kept = 0;
+  constexpr size_t kPrefetchAhead = 4;  // the effects put away lie scattered over the heap
   for (size_t i = 0; i < _playing.size(); ++i) {
+    if (i + kPrefetchAhead < _playing.size() && _playing[i + kPrefetchAhead].endsAt <= now)
+      Prefetch(_playing[i + kPrefetchAhead]);
     Kept& k = _playing[i];
     if (k.endsAt > now) {
       earliest = std::min(earliest, k.endsAt);
@@ -114,11 +142,15 @@ void VFXManager::Update() {
     _systems.clear();
     go->GetComponentsInChildren(_systems, true);
     for (engine::ParticleSystem* ps : _systems) ps->Stop(true);
-    go->GetTransform().SetParent(Spare(), false);
+    _leaving.push_back(&go->GetTransform());
     _idle.push_back(std::move(k));
   }
   _playing.erase(_playing.begin() + static_cast<std::ptrdiff_t>(kept), _playing.end());
   _earliestEnd = earliest;
+  // switched off under an inactive parent: the move runs no hooks, and the pool's list closes up once
+  if (_leaving.empty()) return;
+  engine::Transform::SetParentOfAll(_leaving, Spare(), false);
+  _leaving.clear();
 }
 
 void VFXManager::OnMerge(const engine::Vec3& position) {

@@ -65,12 +65,19 @@ class VFXManager : public BehaviourSingleton<VFXManager> {
     const engine::Template* tmpl = nullptr;
     float lifetime = 0;
     double endsAt = 0;
+    // where playing it again reads and writes (hints only, asked for ahead: never dereferenced)
+    const void* hints[5] = {};
   };
   engine::Transform* Spare();
   engine::GameObject* Replay(const engine::Template* tmpl, const engine::Vec3& position);
+  // Asks for what the next replay of the latest kept effect will touch: a crowd's steps come in
+  // bursts of one effect per unit, each cold.
+  void PrefetchNextReplay() const;
+  static void Prefetch(const Kept& k);
   engine::Ref<engine::Transform> _spare;
   std::vector<Kept> _playing;                                     // kept effects still playing, under VFXPool
   std::vector<Kept> _idle;                                        // kept effects switched off under VFXSpare
   double _earliestEnd = std::numeric_limits<double>::infinity();  // of the effects in _playing
   std::vector<engine::ParticleSystem*> _systems;                  // scratch of Update
+  std::vector<engine::Transform*> _leaving;                       // scratch of Update: put away
 };

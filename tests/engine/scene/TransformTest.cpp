@@ -169,6 +169,71 @@ TEST(TransformTest, ChildrenThatLeaveKeepTheOthersInOrder) {
   }
 }
 
+// Moving a list together gives what moving its objects one by one gives: the lists of the old and
+// the new parents in the same order, the same poses and the same activity.
+TEST(TransformTest, ChildrenMovedTogetherEndAsMovedOneByOne) {
+  struct Case {
+    const char* name;
+    bool targetActive, moversActive, worldStays, listedTwice;
+  };
+  const std::vector<Case> cases = {
+      {"into an inactive spare, switched off", false, false, false, false},
+      {"keeping the world pose", false, false, true, false},
+      {"into an active parent", true, true, true, false},
+      {"switched on into an inactive parent", false, true, false, false},  // activity changes
+      {"one object listed twice", false, false, false, true},
+  };
+  // pool (c0..c7), other (d0, d1), a root r0 and the target with one child of its own
+  auto state = [](const Case& c, bool together) {
+    TestWorld tw;
+    Transform& pool = tw->CreateObject("pool")->GetTransform();
+    pool.SetLocalPosition({4, 0, 0});
+    Transform& other = tw->CreateObject("other")->GetTransform();
+    other.SetLocalPosition({0, 2, 0});
+    Transform& target = tw->CreateObject("target")->GetTransform();
+    target.SetLocalPosition({0, 0, 3});
+    tw->CreateObject("s0", &target);
+    std::vector<Transform*> all;
+    for (int i = 0; i < 8; ++i)
+      all.push_back(&tw->CreateObject("c" + std::to_string(i), &pool)->GetTransform());
+    for (int i = 0; i < 2; ++i)
+      all.push_back(&tw->CreateObject("d" + std::to_string(i), &other)->GetTransform());
+    all.push_back(&tw->CreateObject("r0")->GetTransform());
+    for (size_t i = 0; i < all.size(); ++i) {
+      all[i]->SetLocalPosition({static_cast<float>(i), 1, 0});
+      if (!c.moversActive) all[i]->GetGameObject().SetActive(false);
+    }
+    target.GetGameObject().SetActive(c.targetActive);
+    Transform* s0 = target.GetChild(0);
+    std::vector<Transform*> list = {all[0], all[5], all[9], all[10], all[7], s0, all[2]};
+    if (c.listedTwice) list.push_back(all[5]);
+    if (together) {
+      Transform::SetParentOfAll(list, &target, c.worldStays);
+    } else {
+      for (Transform* t : list) t->SetParent(&target, c.worldStays);
+    }
+    std::vector<std::string> out;
+    for (Transform* parent : {&pool, &other, &target}) {
+      std::string line = parent->GetGameObject().Name() + ":";
+      for (Transform* child : parent->Children()) {
+        const Vec3 p = child->LocalPosition();
+        line += " " + child->GetGameObject().Name() + "(" + std::to_string(p.x) + "," + std::to_string(p.y) +
+                "," + std::to_string(p.z) + (child->GetGameObject().ActiveInHierarchy() ? ",on)" : ",off)");
+      }
+      out.push_back(line);
+    }
+    std::string roots = "roots:";
+    for (const GameObject* r : tw->Roots()) roots += " " + r->Name();
+    out.push_back(roots);
+    return out;
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> oneByOne = state(c, false);
+    EXPECT_EQ(state(c, true), oneByOne) << c.name;
+    EXPECT_NE(oneByOne[2].find("c0("), std::string::npos) << c.name << ": the move took place";
+  }
+}
+
 std::vector<std::string>* gHooks = nullptr;
 
 // Overrides only the frame hook; its pass must keep calling it, and Start must still come first.
