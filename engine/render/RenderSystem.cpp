@@ -30,6 +30,14 @@ void PrefetchRenderer(const MeshRenderer& r) {
   __builtin_prefetch(&r.lod);
 }
 
+// What reading the world pose touches: the local pose (a stale pose is worked out again from it) and
+// the world pose.
+void PrefetchPose(const Transform& t) {
+  const void* at[3];
+  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) __builtin_prefetch(at[i]);
+  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) __builtin_prefetch(at[i]);
+}
+
 void PrefetchObjectAndMaterials(const MeshRenderer& r) {
   r.GetGameObject().PrefetchTransformAndLayer();
   if (!r.materials.empty()) {
@@ -236,7 +244,7 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     // is asked for some renderers ahead, in the order the reads below need them
     if (ri + kReadAheadRenderer < count) PrefetchRenderer(*meshes_[ri + kReadAheadRenderer]);
     if (ri + kReadAheadObject < count) PrefetchObjectAndMaterials(*meshes_[ri + kReadAheadObject]);
-    if (ri + kReadAheadPose < count) meshes_[ri + kReadAheadPose]->GetTransform().PrefetchWorldPose();
+    if (ri + kReadAheadPose < count) PrefetchPose(meshes_[ri + kReadAheadPose]->GetTransform());
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;

@@ -120,14 +120,6 @@ class Transform final : public Component {
     out[2] = &worldRotation_;
     return 3;
   }
-  // Asks the memory system for what a world pose read touches here (the local pose, the stamps, the
-  // world pose), ahead of a pass over many objects; changes nothing.
-  void PrefetchWorldPose() const {
-    const char* from = reinterpret_cast<const char*>(&localPosition_);
-    const char* end = reinterpret_cast<const char*>(&worldRotation_ + 1);
-    for (const char* at = from; at < end; at += 64) __builtin_prefetch(at);
-    __builtin_prefetch(end - 1);
-  }
 
  private:
   friend class GameObject;
