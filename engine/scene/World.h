@@ -141,6 +141,9 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;
   // Calls fn for every live object, depth first from the roots.
   void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+  // The first live object, in the same order, for which stopAt is true (the walk ends there); null
+  // for none.
+  GameObject* FirstObject(const std::function<bool(GameObject&)>& stopAt, bool includeInactive = true) const;
 
   // ---- frame ----
   // Runs one frame of dt seconds of real time (scaled by the time scale).

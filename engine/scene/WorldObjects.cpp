@@ -302,7 +302,7 @@ GameObject* World::InstantiateTemplate(std::string_view templateName, Transform*
 
 // ---- finding ----------------------------------------------------------------------------------
 
-void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+GameObject* World::FirstObject(const std::function<bool(GameObject&)>& stopAt, bool includeInactive) const {
   std::vector<GameObject*> stack;
   const auto roots = Roots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
@@ -311,20 +311,24 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool inclu
     stack.pop_back();
     if (g->staged_ || g->destroyPending_) continue;
     if (!includeInactive && !g->activeInHierarchy_) continue;
-    fn(*g);
+    if (stopAt(*g)) return g;
     const auto& children = g->transform_->children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
   }
+  return nullptr;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+  FirstObject(
+      [&](GameObject& g) {
+        fn(g);
+        return false;
+      },
+      includeInactive);
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  ForEachObject(
-      [&](GameObject& g) {
-        if (!found && g.tag_ == tag) found = &g;
-      },
-      false);
-  return found;
+  return FirstObject([&](GameObject& g) { return g.tag_ == tag; }, false);
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {

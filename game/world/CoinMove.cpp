@@ -7,12 +7,10 @@
 
 void CoinMove::Awake() {
   engine::World& world = GetWorld();
-  // each search walks the whole scene; the coins of the shipped effects fly into the counter itself
-  engine::GameObject* counter = world.FindWithTag(TAG_CoinUI);
   if (!_targetTag.empty())
-    if (engine::GameObject* target = _targetTag == TAG_CoinUI ? counter : world.FindWithTag(_targetTag))
+    if (engine::GameObject* target = world.FindWithTag(_targetTag))
       _targetTransform = &target->GetTransform();
-  if (counter) {
+  if (engine::GameObject* counter = world.FindWithTag(TAG_CoinUI)) {
     _coinUITransform = &counter->GetTransform();
     _coinPoint = counter->GetTransform().Position() + engine::Vec3(0.0f, 0.0f, kCounterDepth);
   }

@@ -271,6 +271,19 @@ TEST_F(LifecycleTest, FindByTypeAndTag) {
   EXPECT_EQ(tw->Find("b"), b);
 }
 
+TEST_F(LifecycleTest, FindWithTagGivesTheFirstInHierarchyOrder) {
+  GameObject* a = tw->CreateObject("a");
+  GameObject* child = tw->CreateObject("child");
+  child->GetTransform().SetParent(&a->GetTransform(), false);
+  GameObject* b = tw->CreateObject("b");
+  for (GameObject* g : {child, b}) g->SetTag("Finish");
+  EXPECT_EQ(tw->FindWithTag("Finish"), child) << "a's child comes before the next root";
+  EXPECT_EQ(tw->FindGameObjectsWithTag("Finish"), (std::vector<GameObject*>{child, b}));
+  int visited = 0;
+  EXPECT_EQ(tw->FirstObject([&](GameObject& g) { return ++visited, &g == child; }), child);
+  EXPECT_EQ(visited, 2) << "the walk ends at the first match";
+}
+
 TEST_F(LifecycleTest, ComponentLookupOnChildrenAndParents) {
   GameObject* root = tw->CreateObject("root");
   GameObject* mid = tw->CreateObject("mid", &root->GetTransform());
