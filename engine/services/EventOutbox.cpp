@@ -225,8 +225,7 @@ bool EventOutbox::Commit() {
       sqlite3_bind_int64(insert_, 4, e.timeMillis);
       sqlite3_bind_text(insert_, 5, e.session.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_text(insert_, 6, e.install.c_str(), -1, SQLITE_TRANSIENT);
-      ok = sqlite3_step(insert_) == SQLITE_DONE;
-      sqlite3_reset(insert_);
+      ok = StepReset(insert_);
     }
     if (!ok || !StepReset(commit_)) {
       Log::Error("event outbox: cannot write " + path_.string() + ": " + sqlite3_errmsg(db_) +
