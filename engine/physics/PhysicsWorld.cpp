@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -107,7 +108,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   b.id = rb.InstanceId();
   b.kinematic = rb.isKinematic_;
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &bt_->emptyShape, btVector3(1, 1, 1));
-  b.body = std::make_unique<btRigidBody>(info);
+  b.body = PoolPtr<btRigidBody>(new (bt_->bodyPool.Allocate()) btRigidBody(info), {&bt_->bodyPool});
   b.body->setUserIndex(kBodyObject);
   b.body->setUserPointer(&b);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
