@@ -6,6 +6,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,7 +52,7 @@ struct ColliderRec {
   Transform* transform = nullptr;  // the collider's, kept at hand for the steps
   uint64_t id = 0;                 // creation order of the component
   BodyRec* owner = nullptr;
-  std::unique_ptr<btCollisionShape> shape;
+  PoolPtr<btCollisionShape> shape;  // in Bullet::shapePool
   // Own object: a static collider, or a trigger (which follows its body when it has one).
   std::unique_ptr<btCollisionObject> object;
   // Pose of the shape in the owner's object frame (owned colliders) or in the world (static ones).
@@ -165,9 +166,14 @@ inline btDefaultCollisionConstructionInfo CollisionPools() {
   return info;
 }
 
+// The largest of the shapes a collider is given (MakeShape): the size of a block of Bullet::shapePool.
+constexpr size_t kShapeBlock = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape),
+                                         sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ)});
+
 struct Bullet {
   // before everything that may hold a block of it
   BlockPool bodyPool{sizeof(btRigidBody), 32, 512};
+  BlockPool shapePool{kShapeBlock, 64, 1024};
   btDefaultCollisionConfiguration config{CollisionPools()};
   TriggerDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

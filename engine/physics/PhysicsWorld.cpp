@@ -351,7 +351,7 @@ void PhysicsWorld::RebuildColliderShape(ColliderRec& c) {
     c.owner->shapeDirty = true;
   }
   c.scale = glm::abs(c.collider->GetTransform().LossyScale());
-  c.shape = MakeShape(*c.collider, c.scale);
+  c.shape = MakeShape(*c.collider, c.scale, bt_->shapePool);
   if (c.object) c.object->setCollisionShape(c.shape.get());
   c.shapeDirty = false;
 }
