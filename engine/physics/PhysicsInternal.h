@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/BlockPool.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/FilterFacts.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -182,6 +183,7 @@ struct Bullet {
   btEmptyShape emptyShape;
   struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    FilterFacts facts;
   } filter;
 };
 

@@ -22,11 +22,21 @@ bool Bullet::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
   if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
       (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
     return false;
+  const FilterFacts::Entry* e0 = facts.Find(*p0);
+  const FilterFacts::Entry* e1 = facts.Find(*p1);
+  if (e0 && e1) {
+    const int any = e0->facts | e1->facts;
+    if ((any & kFactBody) == 0) return false;  // static against static never meets
+    if (e0->body == e1->body) return false;    // parts of one body
+    if ((any & kFactTrigger) != 0) return true;
+    return (any & kFactDynamic) != 0;
+  }
+  // an object not in the table (a new one being added, or one whose slot another took)
   const Side a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
   const Side b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
   if (!a.valid || !b.valid) return false;
-  if (!a.body && !b.body) return false;  // static against static never meets
-  if (a.body == b.body) return false;    // parts of one body
+  if (!a.body && !b.body) return false;
+  if (a.body == b.body) return false;
   if (a.trigger || b.trigger) return true;
   return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
 }
@@ -304,10 +314,19 @@ void PhysicsWorld::AddBodyToBullet(BodyRec& b) {
   if (b.inWorld) return;
   bt_->world.addRigidBody(b.body.get(), b.group, b.mask);
   b.inWorld = true;
+  SetFilterFacts(b);
+}
+
+void PhysicsWorld::SetFilterFacts(BodyRec& b) {
+  const btBroadphaseProxy* proxy = b.inWorld ? b.body->getBroadphaseHandle() : nullptr;
+  if (!proxy) return;
+  const unsigned char facts = kFactBody | (b.kinematic ? 0 : kFactDynamic);
+  bt_->filter.facts.Set(*proxy, facts, &b, bodies_.size() + colliders_.size());
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(BodyRec& b) {
   if (!b.inWorld) return;
+  if (const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) bt_->filter.facts.Clear(*proxy);
   bt_->world.removeRigidBody(b.body.get());
   b.inWorld = false;
 }
@@ -316,10 +335,14 @@ void PhysicsWorld::AddObjectToBullet(ColliderRec& c) {
   if (c.inWorld || !c.object || !c.shape) return;
   bt_->world.addCollisionObject(c.object.get(), GroupOf(c.layer), MaskOf(c.layer));
   c.inWorld = true;
+  const unsigned char facts = (c.owner ? kFactBody : 0) | (c.trigger ? kFactTrigger : 0);
+  if (const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle())
+    bt_->filter.facts.Set(*proxy, facts, c.owner, bodies_.size() + colliders_.size());
 }
 
 void PhysicsWorld::RemoveObjectFromBullet(ColliderRec& c) {
   if (!c.inWorld) return;
+  if (const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle()) bt_->filter.facts.Clear(*proxy);
   bt_->world.removeCollisionObject(c.object.get());
   c.inWorld = false;
 }
@@ -416,6 +439,7 @@ void PhysicsWorld::ApplyBodyState(BodyRec& b) {
   btRigidBody& body = *b.body;
   const Rigidbody& rb = *b.rb;
   b.kinematic = rb.isKinematic_;
+  SetFilterFacts(b);
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.kinematic) {
