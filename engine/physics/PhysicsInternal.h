@@ -147,11 +147,18 @@ struct TriggerDispatcher : btCollisionDispatcher {
   btManifoldArray scratch;
   BlockPool manifoldPool;
   BlockPool algorithmPool;
+  // the pairs being dispatched, for read-ahead (null outside a dispatch; DispatcherReadAhead.cpp)
+  const btBroadphasePairArray* dispatching = nullptr;
+  btManifoldArray aheadScratch;
+  // Asks for what the test of the pairs some places after `pair` will read first.
+  void PrefetchAhead(const btBroadphasePair& pair);
   // Starts a step's dispatch.
   void BeginStep();
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
 
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
   btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
   void releaseManifold(btPersistentManifold* manifold) override;
   void* allocateCollisionAlgorithm(int size) override;
