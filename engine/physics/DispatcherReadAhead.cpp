@@ -1,7 +1,8 @@
 // Read-ahead in the dispatch of a step's pairs. The narrow phase visits the pairs in the order of the
 // pair cache's array and its first read of each pair's manifold was a cold one (in a run frame the
 // game's own passes push Bullet's data out of the caches between two steps): the near callback asks
-// for the algorithm of a pair some places on, and for its manifolds a little later.
+// for the algorithm of a pair some places on, and for its manifolds a little later. A world with few
+// pairs keeps them in the caches: there the read-ahead would only cost.
 #include <cstdint>
 
 #include "engine/physics/PhysicsInternal.h"
@@ -10,7 +11,9 @@ namespace engine::physics_detail {
 
 void TriggerDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
                                                   const btDispatcherInfo& info, btDispatcher* dispatcher) {
-  dispatching = &pairCache->getOverlappingPairArray();
+  constexpr int kReadAheadFrom = 256;  // pairs
+  const btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+  dispatching = pairs.size() >= kReadAheadFrom ? &pairs : nullptr;
   btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
   dispatching = nullptr;
 }

@@ -8,12 +8,6 @@ namespace {
 constexpr size_t kFirstSlots = 256;
 }
 
-const FilterFacts::Entry* FilterFacts::Find(const btBroadphaseProxy& proxy) const {
-  if (table_.empty() || proxy.m_uniqueId < 0) return nullptr;
-  const Entry& e = table_[static_cast<size_t>(proxy.m_uniqueId) & mask_];
-  return e.id == proxy.m_uniqueId ? &e : nullptr;
-}
-
 void FilterFacts::Set(const btBroadphaseProxy& proxy, unsigned char facts, const void* body, size_t objects) {
   if (proxy.m_uniqueId < 0) return;  // never found: the filter asks the records
   if (table_.size() < 2 * objects || table_.empty()) {

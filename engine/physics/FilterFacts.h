@@ -8,10 +8,10 @@
 // an object whose slot another one took is not found, and the filter asks our records then, as it
 // did before. Only engine/physics/*.cpp and the physics tests include this.
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+
 #include <cstddef>
 #include <vector>
-
-class btBroadphaseProxy;
 
 namespace engine::physics_detail {
 
@@ -31,7 +31,11 @@ class FilterFacts {
   // Forgets a proxy that leaves the world.
   void Clear(const btBroadphaseProxy& proxy);
   // The proxy's facts, or null when it has none here.
-  const Entry* Find(const btBroadphaseProxy& proxy) const;
+  const Entry* Find(const btBroadphaseProxy& proxy) const {
+    if (table_.empty() || proxy.m_uniqueId < 0) return nullptr;
+    const Entry& e = table_[static_cast<size_t>(proxy.m_uniqueId) & mask_];
+    return e.id == proxy.m_uniqueId ? &e : nullptr;
+  }
   size_t Slots() const { return table_.size(); }
 
  private:

@@ -147,7 +147,8 @@ struct TriggerDispatcher : btCollisionDispatcher {
   btManifoldArray scratch;
   BlockPool manifoldPool;
   BlockPool algorithmPool;
-  // the pairs being dispatched, for read-ahead (null outside a dispatch; DispatcherReadAhead.cpp)
+  // the pairs being dispatched, for read-ahead (null outside a dispatch and for few pairs;
+  // DispatcherReadAhead.cpp)
   const btBroadphasePairArray* dispatching = nullptr;
   btManifoldArray aheadScratch;
   // Asks for what the test of the pairs some places after `pair` will read first.

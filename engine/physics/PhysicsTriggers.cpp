@@ -199,7 +199,7 @@ void TriggerDispatcher::BeginStep() {
 void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
   auto& self = static_cast<TriggerDispatcher&>(dispatcher);
-  self.PrefetchAhead(pair);
+  if (self.dispatching) self.PrefetchAhead(pair);
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (!HasTrigger(*o0) && !HasTrigger(*o1)) {
