@@ -1,16 +1,20 @@
 #pragma once
 
-// Simulation records shared by the physics sources. Only engine/physics/*.cpp include this.
+// Simulation records shared by the physics sources. Only engine/physics/*.cpp and the physics tests
+// include this.
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/BlockPool.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/FilterFacts.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -49,7 +53,7 @@ struct ColliderRec {
   Transform* transform = nullptr;  // the collider's, kept at hand for the steps
   uint64_t id = 0;                 // creation order of the component
   BodyRec* owner = nullptr;
-  std::unique_ptr<btCollisionShape> shape;
+  PoolPtr<btCollisionShape> shape;  // in Bullet::shapePool
   // Own object: a static collider, or a trigger (which follows its body when it has one).
   std::unique_ptr<btCollisionObject> object;
   // Pose of the shape in the owner's object frame (owned colliders) or in the world (static ones).
@@ -70,7 +74,7 @@ struct BodyRec {
   Rigidbody* rb = nullptr;
   Transform* transform = nullptr;  // the body's, kept at hand for the steps
   uint64_t id = 0;
-  std::unique_ptr<btRigidBody> body;
+  PoolPtr<btRigidBody> body;  // in Bullet::bodyPool
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderRec*> colliders;  // every collider of the body, by id
   std::vector<ColliderRec*> solids;     // the non-trigger ones: the body's shapes, by id
@@ -131,7 +135,8 @@ struct TriggerTouch {
 // side whose shapes are plainly apart or plainly overlapping (by more than a small band) is decided
 // by an exact test of the primitive shapes and gets no contact manifold; only pairs near touching
 // (and compound bodies) go through Bullet's own algorithms, so every verdict is the one Bullet's
-// contact points would give.
+// contact points would give. Its contact manifolds and collision algorithms come from pools that
+// grow with the pairs (see BlockPool; DispatcherPools.cpp), not from Bullet's fixed pools.
 struct TriggerDispatcher : btCollisionDispatcher {
   explicit TriggerDispatcher(btCollisionConfiguration* config);
   // touching pairs decided this step, in the order of the pair cache
@@ -140,23 +145,44 @@ struct TriggerDispatcher : btCollisionDispatcher {
   // bodies both sleep, as a manifold would keep its points
   std::vector<uint64_t> touchKeys, lastTouchKeys;
   btManifoldArray scratch;
+  BlockPool manifoldPool;
+  BlockPool algorithmPool;
+  // the pairs being dispatched, for read-ahead (null outside a dispatch and for few pairs;
+  // DispatcherReadAhead.cpp)
+  const btBroadphasePairArray* dispatching = nullptr;
+  btManifoldArray aheadScratch;
+  // Asks for what the test of the pairs some places after `pair` will read first.
+  void PrefetchAhead(const btBroadphasePair& pair);
   // Starts a step's dispatch.
   void BeginStep();
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                            const btDispatcherInfo& info);
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  void* allocateCollisionAlgorithm(int size) override;
+  void freeCollisionAlgorithm(void* ptr) override;
 };
 
-// Bullet's pools of contact manifolds and collision algorithms are made up front (4,096 of each by
-// default, about 4 ms of page faults per world); a smaller pool costs a fraction of that, and pairs
-// beyond it are allocated one by one.
+// Bullet's own pools of contact manifolds and collision algorithms (4,096 of each by default, about
+// 4 ms of page faults per world) go unused: the dispatcher's pools grow with the pairs instead.
 inline btDefaultCollisionConstructionInfo CollisionPools() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1;
   return info;
 }
 
+// The largest of the shapes a collider is given (MakeShape): the size of a block of Bullet::shapePool.
+constexpr size_t kShapeBlock = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape),
+                                         sizeof(btCapsuleShapeX), sizeof(btCapsuleShapeZ)});
+
 struct Bullet {
+  // before everything that may hold a block of it
+  BlockPool bodyPool{sizeof(btRigidBody), 32, 512};
+  BlockPool shapePool{kShapeBlock, 64, 1024};
   btDefaultCollisionConfiguration config{CollisionPools()};
   TriggerDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -165,6 +191,7 @@ struct Bullet {
   btEmptyShape emptyShape;
   struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    FilterFacts facts;
   } filter;
 };
 

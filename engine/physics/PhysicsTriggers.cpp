@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "LinearMath/btPoolAllocator.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorldHelpers.h"
 
@@ -181,7 +182,10 @@ uint64_t KeyOf(const btBroadphasePair& pair) {
 
 }  // namespace
 
-TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config)
+    : btCollisionDispatcher(config),
+      manifoldPool(sizeof(btPersistentManifold), 64, 1024),
+      algorithmPool(static_cast<size_t>(config->getCollisionAlgorithmPool()->getElementSize()), 64, 1024) {
   setNearCallback(&TriggerDispatcher::NearCallback);
 }
 
@@ -195,6 +199,7 @@ void TriggerDispatcher::BeginStep() {
 void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
   auto& self = static_cast<TriggerDispatcher&>(dispatcher);
+  if (self.dispatching) self.PrefetchAhead(pair);
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (!HasTrigger(*o0) && !HasTrigger(*o1)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -21,11 +22,21 @@ bool Bullet::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphase
   if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
       (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
     return false;
+  const FilterFacts::Entry* e0 = facts.Find(*p0);
+  const FilterFacts::Entry* e1 = facts.Find(*p1);
+  if (e0 && e1) {
+    const int any = e0->facts | e1->facts;
+    if ((any & kFactBody) == 0) return false;  // static against static never meets
+    if (e0->body == e1->body) return false;    // parts of one body
+    if ((any & kFactTrigger) != 0) return true;
+    return (any & kFactDynamic) != 0;
+  }
+  // an object not in the table (a new one being added, or one whose slot another took)
   const Side a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
   const Side b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
   if (!a.valid || !b.valid) return false;
-  if (!a.body && !b.body) return false;  // static against static never meets
-  if (a.body == b.body) return false;    // parts of one body
+  if (!a.body && !b.body) return false;
+  if (a.body == b.body) return false;
   if (a.trigger || b.trigger) return true;
   return (a.body && !a.body->kinematic) || (b.body && !b.body->kinematic);
 }
@@ -107,7 +118,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   b.id = rb.InstanceId();
   b.kinematic = rb.isKinematic_;
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, &bt_->emptyShape, btVector3(1, 1, 1));
-  b.body = std::make_unique<btRigidBody>(info);
+  b.body = PoolPtr<btRigidBody>(new (bt_->bodyPool.Allocate()) btRigidBody(info), {&bt_->bodyPool});
   b.body->setUserIndex(kBodyObject);
   b.body->setUserPointer(&b);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -303,10 +314,19 @@ void PhysicsWorld::AddBodyToBullet(BodyRec& b) {
   if (b.inWorld) return;
   bt_->world.addRigidBody(b.body.get(), b.group, b.mask);
   b.inWorld = true;
+  SetFilterFacts(b);
+}
+
+void PhysicsWorld::SetFilterFacts(BodyRec& b) {
+  const btBroadphaseProxy* proxy = b.inWorld ? b.body->getBroadphaseHandle() : nullptr;
+  if (!proxy) return;
+  const unsigned char facts = kFactBody | (b.kinematic ? 0 : kFactDynamic);
+  bt_->filter.facts.Set(*proxy, facts, &b, bodies_.size() + colliders_.size());
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(BodyRec& b) {
   if (!b.inWorld) return;
+  if (const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) bt_->filter.facts.Clear(*proxy);
   bt_->world.removeRigidBody(b.body.get());
   b.inWorld = false;
 }
@@ -315,10 +335,14 @@ void PhysicsWorld::AddObjectToBullet(ColliderRec& c) {
   if (c.inWorld || !c.object || !c.shape) return;
   bt_->world.addCollisionObject(c.object.get(), GroupOf(c.layer), MaskOf(c.layer));
   c.inWorld = true;
+  const unsigned char facts = (c.owner ? kFactBody : 0) | (c.trigger ? kFactTrigger : 0);
+  if (const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle())
+    bt_->filter.facts.Set(*proxy, facts, c.owner, bodies_.size() + colliders_.size());
 }
 
 void PhysicsWorld::RemoveObjectFromBullet(ColliderRec& c) {
   if (!c.inWorld) return;
+  if (const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle()) bt_->filter.facts.Clear(*proxy);
   bt_->world.removeCollisionObject(c.object.get());
   c.inWorld = false;
 }
@@ -350,7 +374,7 @@ void PhysicsWorld::RebuildColliderShape(ColliderRec& c) {
     c.owner->shapeDirty = true;
   }
   c.scale = glm::abs(c.collider->GetTransform().LossyScale());
-  c.shape = MakeShape(*c.collider, c.scale);
+  c.shape = MakeShape(*c.collider, c.scale, bt_->shapePool);
   if (c.object) c.object->setCollisionShape(c.shape.get());
   c.shapeDirty = false;
 }
@@ -415,6 +439,7 @@ void PhysicsWorld::ApplyBodyState(BodyRec& b) {
   btRigidBody& body = *b.body;
   const Rigidbody& rb = *b.rb;
   b.kinematic = rb.isKinematic_;
+  SetFilterFacts(b);
   int flags = body.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.kinematic) {

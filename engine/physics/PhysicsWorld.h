@@ -108,6 +108,8 @@ class PhysicsWorld final : public WorldSystem {
   void ApplyMotionSettings(BodyRec& b);
   void ApplyDamping(BodyRec& b);
   void AddBodyToBullet(BodyRec& b);
+  // The broadphase filter's facts of the body's Bullet object (physics_detail::FilterFacts).
+  void SetFilterFacts(BodyRec& b);
   void RemoveBodyFromBullet(BodyRec& b);
   void AddObjectToBullet(ColliderRec& c);
   void RemoveObjectFromBullet(ColliderRec& c);

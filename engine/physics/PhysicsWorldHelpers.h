@@ -4,6 +4,8 @@
 // engine/physics/*.cpp include this.
 
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <algorithm>
@@ -85,37 +87,44 @@ inline bool NearlyEqual(const Vec3& a, const Vec3& b) {
   return d.x <= 1e-6f && d.y <= 1e-6f && d.z <= 1e-6f;
 }
 
-inline std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
+template <class T, class... Args>
+PoolPtr<btCollisionShape> MakeInPool(BlockPool& pool, Args&&... args) {
+  static_assert(sizeof(T) <= kShapeBlock);
+  return PoolPtr<btCollisionShape>(new (pool.Allocate()) T(std::forward<Args>(args)...), {&pool});
+}
+
+// The collider's shape, in a block of pool (of kShapeBlock bytes).
+inline PoolPtr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale, BlockPool& pool) {
   switch (c.Shape()) {
     case ColliderShape::Box: {
       const auto& box = static_cast<const BoxCollider&>(c);
       const Vec3 half = glm::max(glm::abs(box.Size()) * 0.5f * scale, Vec3(kMinExtent));
-      auto shape = std::make_unique<btBoxShape>(ToBt(half));
+      auto shape = MakeInPool<btBoxShape>(pool, ToBt(half));
       shape->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
       return shape;
     }
     case ColliderShape::Sphere: {
       const auto& sphere = static_cast<const SphereCollider&>(c);
       const float r = std::fabs(sphere.Radius()) * std::max({scale.x, scale.y, scale.z});
-      return std::make_unique<btSphereShape>(std::max(r, kMinExtent));
+      return MakeInPool<btSphereShape>(pool, std::max(r, kMinExtent));
     }
     case ColliderShape::Capsule: {
       const auto& capsule = static_cast<const CapsuleCollider&>(c);
       const float r = std::max(capsule.ScaledRadius(), kMinExtent);
       const float segment = 2.0f * capsule.ScaledHalfSegment();
-      if (segment < kMinExtent) return std::make_unique<btSphereShape>(r);
+      if (segment < kMinExtent) return MakeInPool<btSphereShape>(pool, r);
       switch (capsule.Direction()) {
         case CapsuleDirection::X:
-          return std::make_unique<btCapsuleShapeX>(r, segment);
+          return MakeInPool<btCapsuleShapeX>(pool, r, segment);
         case CapsuleDirection::Y:
-          return std::make_unique<btCapsuleShape>(r, segment);
+          return MakeInPool<btCapsuleShape>(pool, r, segment);
         case CapsuleDirection::Z:
-          return std::make_unique<btCapsuleShapeZ>(r, segment);
+          return MakeInPool<btCapsuleShapeZ>(pool, r, segment);
       }
       break;
     }
   }
-  return std::make_unique<btSphereShape>(kMinExtent);
+  return MakeInPool<btSphereShape>(pool, kMinExtent);
 }
 
 // Exact test of a sphere (world centre, radius) against a shape at a pose.

@@ -50,6 +50,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PassCase{"staticThroughTriggerNeverReports", false, false, false, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MeetCase {
+  const char* name;
+  bool aBody, aKinematic;
+  bool bBody, bKinematic;
+  bool expected;  // a collision begins
+};
+
+class MeetTest : public testing::TestWithParam<MeetCase> {};
+
+// Two overlapping solid spheres: a collision needs a dynamic body on one side, also after a body
+// turned kinematic or dynamic while both were in the world.
+TEST_P(MeetTest, SolidsMeetOnlyWithADynamicBody) {
+  const MeetCase& c = GetParam();
+  for (const bool switched : {false, true}) {
+    TestWorld tw;
+    GameObject* a = MakeSphere(tw.world(), "a", {0, 0, 0}, 0.5f);
+    GameObject* b = MakeSphere(tw.world(), "b", {0.6f, 0, 0}, 0.5f);
+    auto* log = a->AddComponent<ContactLog>();
+    // switched: the bodies start with the other kind and take theirs after a first step
+    Rigidbody* ra = c.aBody ? AddBody(a, switched ? !c.aKinematic : c.aKinematic, false) : nullptr;
+    Rigidbody* rbb = c.bBody ? AddBody(b, switched ? !c.bKinematic : c.bKinematic, false) : nullptr;
+    if (switched) {
+      tw->Step(0.02f);
+      log->lines.clear();
+      b->GetTransform().SetPosition({0.6f, 5, 0});
+      tw->Step(0.02f);  // apart: the first contact (if any) ends
+      log->lines.clear();
+      if (ra) ra->SetKinematic(c.aKinematic);
+      if (rbb) rbb->SetKinematic(c.bKinematic);
+      a->GetTransform().SetPosition({0, 0, 0});
+      b->GetTransform().SetPosition({0.6f, 0, 0});
+    }
+    tw->Step(0.02f);
+    EXPECT_EQ(log->Count("collision-enter"), c.expected ? 1 : 0) << (switched ? "switched" : "as made");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, MeetTest,
+                         testing::Values(MeetCase{"dynamicAndStatic", true, false, false, false, true},
+                                         MeetCase{"dynamicAndKinematic", true, false, true, true, true},
+                                         MeetCase{"dynamicAndDynamic", true, false, true, false, true},
+                                         MeetCase{"kinematicAndStatic", true, true, false, false, false},
+                                         MeetCase{"kinematicAndKinematic", true, true, true, true, false},
+                                         MeetCase{"staticAndStatic", false, false, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ContactTest, CollisionReportsOtherSideAndContactPoints) {
   TestWorld tw;
   GameObject* floor = MakeFloor(tw.world());
