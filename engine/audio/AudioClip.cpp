@@ -58,30 +58,23 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-}  // namespace
+// What the header of a WAV file says about its samples.
+struct WavFormat {
+  int channels = 0;
+  int rate = 0;
+  int bits = 0;
+  bool isFloat = false;
+  size_t offset = 0;  // of the first sample
+  size_t count = 0;   // samples (frames × channels)
+};
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& name, const std::filesystem::path& file,
-                                               ReadContext& ctx) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ctx.Error("file not found");
-    return nullptr;
-  }
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(in, bytes)) {
-    ctx.Error("cannot read the file");
-    return nullptr;
-  }
-  return FromWav(name, bytes, ctx);
-}
-
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, std::span<const uint8_t> bytes,
-                                              ReadContext& ctx) {
+// Checks a WAV file's bytes; false with an error in ctx when they are not a file this reads.
+bool ReadWavFormat(std::span<const uint8_t> bytes, ReadContext& ctx, WavFormat& out) {
   const uint8_t* data = bytes.data();
   const size_t size = bytes.size();
   if (size < 12 || !Tag(data, "RIFF") || !Tag(data + 8, "WAVE")) {
     ctx.Error("not a WAV file (expected a RIFF/WAVE header)");
-    return nullptr;
+    return false;
   }
   bool haveFormat = false;
   uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
@@ -95,7 +88,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, std::span
     if (Tag(chunk, "fmt ")) {
       if (length < 16 || length > available) {
         ctx.Error("damaged WAV file: the format chunk is " + std::to_string(length) + " bytes");
-        return nullptr;
+        return false;
       }
       format = U16(chunk + 8);
       channels = U16(chunk + 10);
@@ -112,40 +105,96 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, std::span
   }
   if (!haveFormat) {
     ctx.Error("damaged WAV file: no format chunk");
-    return nullptr;
+    return false;
   }
   if (format != kFormatPcm && format != kFormatFloat) {
     ctx.Error("unsupported WAV encoding " + std::to_string(format) +
               " (only uncompressed PCM or 32-bit float)");
-    return nullptr;
+    return false;
   }
   const bool isFloat = format == kFormatFloat;
   if ((isFloat && bits != 32) || (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
     ctx.Error("unsupported WAV sample size of " + std::to_string(bits) + " bits (8, 16, 24 or 32)");
-    return nullptr;
+    return false;
   }
   if (channels == 0 || rate == 0 || blockAlign != channels * (bits / 8)) {
     ctx.Error("damaged WAV file: " + std::to_string(channels) + " channels at " + std::to_string(rate) +
               " Hz with " + std::to_string(blockAlign) + " bytes per frame");
-    return nullptr;
+    return false;
   }
   if (!samples) {
     ctx.Error("damaged WAV file: no data chunk");
+    return false;
+  }
+  out.channels = channels;
+  out.rate = static_cast<int>(rate);
+  out.bits = bits;
+  out.isFloat = isFloat;
+  out.offset = static_cast<size_t>(samples - data);
+  out.count = sampleBytes / blockAlign * channels;
+  return true;
+}
+
+void Convert(const uint8_t* from, size_t count, int bits, bool isFloat, std::vector<float>& out) {
+  const size_t step = static_cast<size_t>(bits / 8);
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) out[i] = Sample(from + i * step, bits, isFloat);
+}
+
+}  // namespace
+
+const std::vector<float>& AudioClip::Samples() const {
+  if (!encoded_) return samples;
+  Encoded& e = *encoded_;
+  std::call_once(e.converted, [&e] {
+    Convert(e.bytes.data() + e.offset, e.count, e.bits, e.isFloat, e.samples);
+    e.bytes = {};
+  });
+  return e.samples;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& name, const std::filesystem::path& file,
+                                               ReadContext& ctx) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    ctx.Error("file not found");
     return nullptr;
   }
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(in, bytes)) {
+    ctx.Error("cannot read the file");
+    return nullptr;
+  }
+  WavFormat format;
+  if (!ReadWavFormat(bytes, ctx, format)) return nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
-  clip->sampleRate = static_cast<int>(rate);
-  clip->channels = channels;
-  const size_t frames = sampleBytes / blockAlign;
-  const size_t step = bits / 8;
-  clip->samples.resize(frames * channels);
-  for (size_t i = 0; i < clip->samples.size(); ++i)
-    clip->samples[i] = Sample(samples + i * step, bits, isFloat);
+  clip->sampleRate = format.rate;
+  clip->channels = format.channels;
+  clip->encoded_ = std::make_shared<Encoded>();
+  Encoded& e = *clip->encoded_;
+  e.bytes = std::move(bytes);
+  e.offset = format.offset;
+  e.count = format.count;
+  e.bits = format.bits;
+  e.isFloat = format.isFloat;
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, std::span<const uint8_t> bytes,
+                                              ReadContext& ctx) {
+  WavFormat format;
+  if (!ReadWavFormat(bytes, ctx, format)) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->sampleRate = format.rate;
+  clip->channels = format.channels;
+  Convert(bytes.data() + format.offset, format.count, format.bits, format.isFloat, clip->samples);
   return clip;
 }
 
 std::vector<uint8_t> AudioClip::ToWav16() const {
+  const std::vector<float>& samples = Samples();
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);

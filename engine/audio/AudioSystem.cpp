@@ -27,6 +27,7 @@ bool AudioSystem::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
       {clip->name, volume, world_.GetTime().time, world_.GetTime().frameCount, std::string(source)});
   ++playedCount_;
   if (outputActive_.load() && clip->Frames() > 0 && volume > 0) {
+    clip->Samples();  // a file's samples are converted here, not on the output's thread
     std::lock_guard lock(queueMutex_);
     if (queued_ < queue_.size()) queue_[queued_++] = {std::move(clip), volume};
   }
@@ -72,6 +73,7 @@ void AudioSystem::Mix(float* out, size_t frames, int channels, int rate) {
   for (Voice& v : voices_) {
     if (!v.clip) continue;
     const AudioClip& clip = *v.clip;
+    const std::vector<float>& samples = clip.Samples();
     const size_t clipFrames = clip.Frames();
     const int cc = clip.channels;
     const double step = static_cast<double>(clip.sampleRate) / rate;
@@ -82,8 +84,8 @@ void AudioSystem::Mix(float* out, size_t frames, int channels, int rate) {
       if (i >= clipFrames) break;
       const size_t j = i + 1 < clipFrames ? i + 1 : i;
       const float t = static_cast<float>(v.position - static_cast<double>(i));
-      const float* a = &clip.samples[i * cc];
-      const float* b = &clip.samples[j * cc];
+      const float* a = &samples[i * cc];
+      const float* b = &samples[j * cc];
       const auto at = [&](int c) { return a[c] + (b[c] - a[c]) * t; };
       if (channels == 1 && cc > 1) {
         float sum = 0;

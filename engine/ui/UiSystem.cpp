@@ -88,18 +88,7 @@ void UiSystem::NoteMoved(RectTransform& rect, uint64_t before, uint64_t after) {
   if (!placed) {
     // from now on the layout notes where it places this element; this time it lays out all again
     onlyMoves_ = false;
-    size_t slot = placed_.size();
-    if (slot == kMaxPlaced) {
-      // take the place of one the last layout did not reach
-      slot = 0;
-      while (slot < placed_.size() && placed_[slot].generation == generation_) ++slot;
-      if (slot == placed_.size()) return;
-    } else {
-      placed_.emplace_back();
-    }
-    placed_[slot] = {};
-    placed_[slot].rect = &rect;
-    rect.placedSlot_ = static_cast<uint32_t>(slot + 1);
+    NewPlaced(rect, generation_);
     return;
   }
   if (placed->generation != generation_) {
@@ -108,6 +97,22 @@ void UiSystem::NoteMoved(RectTransform& rect, uint64_t before, uint64_t after) {
   }
   const auto index = static_cast<uint32_t>(placed - placed_.data());
   if (std::find(moved_.begin(), moved_.end(), index) == moved_.end()) moved_.push_back(index);
+}
+
+UiSystem::Placed* UiSystem::NewPlaced(RectTransform& rect, uint64_t keepFrom) {
+  size_t slot = placed_.size();
+  if (slot == kMaxPlaced) {
+    // take the place of one that no layout since keepFrom reached (gone or hidden)
+    slot = 0;
+    while (slot < placed_.size() && placed_[slot].generation >= keepFrom) ++slot;
+    if (slot == placed_.size()) return nullptr;
+  } else {
+    placed_.emplace_back();
+  }
+  placed_[slot] = {};
+  placed_[slot].rect = &rect;
+  rect.placedSlot_ = static_cast<uint32_t>(slot + 1);
+  return &placed_[slot];
 }
 
 bool UiSystem::LayoutMoved() {
@@ -290,7 +295,12 @@ void UiSystem::Visit(GameObject& go, const Affine2& toScreen, const Rect& rect, 
     if (RectTransform* rt = FindUiComponent<RectTransform>(child, Component::kUiRectTransform)) {
       rt->Place(rect, pos, childRect);
       rt->SyncTransform(pos);
-      if (Placed* p = rt->placedSlot_ != 0 ? PlacedOf(*rt) : nullptr) {
+      Placed* p = rt->placedSlot_ != 0 ? PlacedOf(*rt) : nullptr;
+      // an element that appears after the first layout (an instance, a shown pop-up) is likely to move
+      // soon: its place is noted from now on, so that its first move need not lay out whole
+      // (keeping the places this layout and the one before reached: this one has not reached them all yet)
+      if (!p && !ct->LaidOut() && generation_ > 1) p = NewPlaced(*rt, generation_ - 1);
+      if (p) {
         // a moving element: where its walk starts, for a later layout of it alone
         p->generation = generation_;
         p->parentToScreen = toScreen;

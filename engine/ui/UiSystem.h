@@ -120,6 +120,9 @@ class UiSystem final : public WorldSystem {
   };
   static constexpr size_t kMaxPlaced = 64;
   Placed* PlacedOf(const RectTransform& rect);
+  // A place for an element from now on; when every place is in use, one that no whole layout since
+  // keepFrom reached is given up (null when there is none).
+  Placed* NewPlaced(RectTransform& rect, uint64_t keepFrom);
   // What the layout takes from a canvas itself (compared with the last layout's).
   struct CanvasInput {
     const Canvas* canvas = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiTweens.h"
 
+#include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -42,6 +43,19 @@ Tween TweenFillAmount(TweenManager& tweens, Image& image, float to, float durati
   Image* i = &image;
   return tweens.AnimateFloat([i] { return i->FillAmount(); }, [i](float v) { i->SetFillAmount(v); }, to,
                              duration, i);
+}
+
+Tween TweenLocalScale(TweenManager& tweens, RectTransform& rect, const Vec3& to, float duration) {
+  Transform* t = &rect.GetTransform();
+  Ref<RectTransform> r(&rect);
+  return tweens.AnimateVec3([t] { return t->LocalScale(); },
+                            [t, r](const Vec3& v) {
+                              if (RectTransform* alive = r.Get())
+                                alive->SetLocalScale(v);
+                              else
+                                t->SetLocalScale(v);
+                            },
+                            to, duration, t);
 }
 
 }  // namespace engine

@@ -20,5 +20,9 @@ Tween TweenColor(TweenManager& tweens, Graphic& graphic, const Color& to, float 
 Tween TweenFade(TweenManager& tweens, Graphic& graphic, float alpha, float duration);
 Tween TweenFade(TweenManager& tweens, CanvasGroup& group, float alpha, float duration);
 Tween TweenFillAmount(TweenManager& tweens, Image& image, float to, float duration);
+// The rectangle's local scale, as TweenManager::Scale of its transform (tied to the transform, with the
+// same values), written through RectTransform::SetLocalScale: the interface lays out again only the
+// scaled element's subtree instead of the whole screen.
+Tween TweenLocalScale(TweenManager& tweens, RectTransform& rect, const Vec3& to, float duration);
 
 }  // namespace engine

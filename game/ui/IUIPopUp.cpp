@@ -2,17 +2,18 @@
 
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiTweens.h"
 
 namespace Pelmora {
 
 void IUIPopUp::ShowPopUp() {
   if (engine::RectTransform* rt = _popUp.Get())
-    GetWorld().Tweens().Scale(rt->GetTransform(), _scaleValue, _showTime).SetEase(_easeIN);
+    engine::TweenLocalScale(GetWorld().Tweens(), *rt, _scaleValue, _showTime).SetEase(_easeIN);
 }
 
 void IUIPopUp::HidePopUp() {
   if (engine::RectTransform* rt = _popUp.Get())
-    GetWorld().Tweens().Scale(rt->GetTransform(), engine::Vec3(0.0f), _hideTime).SetEase(_easeOut);
+    engine::TweenLocalScale(GetWorld().Tweens(), *rt, engine::Vec3(0.0f), _hideTime).SetEase(_easeOut);
 }
 
 }  // namespace Pelmora

@@ -7,10 +7,11 @@
 
 void CoinMove::Awake() {
   engine::World& world = GetWorld();
-  if (!_targetTag.empty())
-    if (engine::GameObject* target = world.FindWithTag(_targetTag))
-      _targetTransform = &target->GetTransform();
-  if (engine::GameObject* counter = world.FindWithTag(TAG_CoinUI)) {
+  engine::GameObject* target = _targetTag.empty() ? nullptr : world.FindWithTag(_targetTag);
+  if (target) _targetTransform = &target->GetTransform();
+  // a coin flying to the counter itself finds it once (a search walks the whole scene)
+  engine::GameObject* counter = _targetTag == TAG_CoinUI ? target : world.FindWithTag(TAG_CoinUI);
+  if (counter) {
     _coinUITransform = &counter->GetTransform();
     _coinPoint = counter->GetTransform().Position() + engine::Vec3(0.0f, 0.0f, kCounterDepth);
   }

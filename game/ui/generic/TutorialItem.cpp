@@ -20,9 +20,9 @@ void Tutorial_HoldToMove::Play() {
     tweens.Kill(h);
     const engine::Vec2 from = h->AnchoredPosition();
     auto seq = tweens.Sequence();
-    seq.Append(tweens.Scale(h->GetTransform(), 0.85f, pressTime))
+    seq.Append(engine::TweenLocalScale(tweens, *h, engine::Vec3(0.85f), pressTime))
         .Append(engine::TweenAnchoredPosition(tweens, *h, from + engine::Vec2(0, 200), moveTime))
-        .Append(tweens.Scale(h->GetTransform(), 1.0f, pressTime))
+        .Append(engine::TweenLocalScale(tweens, *h, engine::Vec3(1.0f), pressTime))
         .AppendInterval(interval)
         .Append(engine::TweenAnchoredPosition(tweens, *h, from, 0.01f))
         .SetLoops(-1);
@@ -44,7 +44,7 @@ void Tutorial_TapToPlay::Play() {
   TutorialItem::Play();
   auto& tweens = GetWorld().Tweens();
   if (engine::RectTransform* h = hand.Get())
-    tweens.Scale(h->GetTransform(), 0.8f, moveTime).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::TweenLocalScale(tweens, *h, engine::Vec3(0.8f), moveTime).SetLoops(-1, engine::LoopType::Yoyo);
   if (engine::Image* c = circle.Get()) engine::TweenFade(tweens, *c, 0.0f, interval).SetLoops(-1);
 }
 

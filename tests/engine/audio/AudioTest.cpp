@@ -63,13 +63,15 @@ TEST(AudioClipTest, WavFilesRoundTripThroughTheAssets) {
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->sampleRate, 22050);
   EXPECT_EQ(hit->channels, 2);
-  ASSERT_EQ(hit->samples.size(), stereo.samples.size());
+  ASSERT_EQ(hit->Frames(), 3u);
+  ASSERT_EQ(hit->Samples().size(), stereo.samples.size());
   for (size_t i = 0; i < stereo.samples.size(); ++i)
-    EXPECT_NEAR(hit->samples[i], stereo.samples[i], 1e-4f) << i;
+    EXPECT_NEAR(hit->Samples()[i], stereo.samples[i], 1e-4f) << i;
   EXPECT_NEAR(hit->Length(), 3.0f / 22050, 1e-9f);
   ASSERT_NE(blip, nullptr);
   EXPECT_EQ(blip->sampleRate, 11025);
-  EXPECT_EQ(blip->samples, (std::vector<float>{-1.0f, 0.0f, 0.5f}));
+  EXPECT_EQ(blip->Frames(), 3u);
+  EXPECT_EQ(blip->Samples(), (std::vector<float>{-1.0f, 0.0f, 0.5f}));
 }
 
 TEST(AudioClipTest, BadFilesFailWithAnErrorNamingTheFile) {

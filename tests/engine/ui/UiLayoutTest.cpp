@@ -202,6 +202,35 @@ TEST(UiLayoutTest, TweensAndAnimationDriveInterfaceValues) {
   EXPECT_FALSE(static_cast<AnimationTarget*>(img)->ApplyAnimated("anchoredPosition", pos, 2));
 }
 
+// A scale tween of a rectangle runs as the transform's scale tween (the same values frame by frame, to
+// the bit, ended by a kill of the transform as it is) and lays out only the scaled element again.
+TEST(UiLayoutTest, ARectangleScaleTweenIsTheTransformsAndLaysOutAlone) {
+  TestWorld tw;
+  GameObject* canvas = MakeCanvas(tw);
+  RectTransform* a = MakeImage(canvas, "a", {-100, 0}, {10, 10})->GetRectTransform();
+  RectTransform* b = MakeImage(canvas, "b", {100, 0}, {10, 10})->GetRectTransform();
+  for (float to : {1.5f, 0.0f}) {
+    TweenLocalScale(tw->Tweens(), *a, Vec3(to), 0.3f).SetEase(Ease::OutBack);
+    tw->Tweens().Scale(b->GetTransform(), Vec3(to), 0.3f).SetEase(Ease::OutBack);
+    for (int f = 0; f < 20; ++f) {
+      tw.Frames(1);
+      ASSERT_EQ(a->GetTransform().LocalScale(), b->GetTransform().LocalScale()) << f;
+    }
+    EXPECT_EQ(a->GetTransform().LocalScale(), Vec3(to));
+  }
+  UiSystem& ui = UiSystem::Of(tw.world());
+  TweenLocalScale(tw->Tweens(), *a, Vec3(1.0f), 0.3f);
+  tw.Frames(1);
+  const uint64_t whole = ui.WholeLayouts();
+  tw.Frames(20);
+  EXPECT_EQ(a->GetTransform().LocalScale(), Vec3(1.0f));
+  EXPECT_EQ(ui.WholeLayouts(), whole);
+  TweenLocalScale(tw->Tweens(), *a, Vec3(2.0f), 0.3f);
+  EXPECT_EQ(tw->Tweens().Kill(&a->GetTransform()), 1);
+  tw.Frames(3);
+  EXPECT_EQ(a->GetTransform().LocalScale(), Vec3(1.0f));
+}
+
 // A best-fit label keeps its size while it fits and shrinks so that its widest line just fills the
 // rectangle when it would not; a plain label keeps its size and runs over.
 TEST(UiLayoutTest, BestFitShrinksALabelToItsRectangleNeverGrowsIt) {

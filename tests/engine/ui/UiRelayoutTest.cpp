@@ -270,6 +270,19 @@ struct Movers {
   }
 };
 
+// The bits of what a layout gives an element.
+std::vector<uint32_t> Bits(const UiElement& e) {
+  std::vector<float> v{e.toScreen.ax.x, e.toScreen.ax.y, e.toScreen.ay.x, e.toScreen.ay.y, e.toScreen.t.x,
+                       e.toScreen.t.y,  e.rect.x,        e.rect.y,        e.rect.width,    e.rect.height,
+                       e.color.r,       e.color.g,       e.color.b,       e.color.a};
+  if (e.raycast)
+    v.insert(v.end(), {e.fromScreen.ax.x, e.fromScreen.ax.y, e.fromScreen.ay.x, e.fromScreen.ay.y,
+                       e.fromScreen.t.x, e.fromScreen.t.y});
+  std::vector<uint32_t> out(v.size());
+  std::memcpy(out.data(), v.data(), v.size() * sizeof(float));
+  return out;
+}
+
 }  // namespace
 
 // Elements that move, resize or scale on their own are laid out again alone, also one inside another:
@@ -280,17 +293,6 @@ TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
   Movers a, whole;
   UiSystem& uiA = UiSystem::Of(a.s.tw.world());
   UiSystem& uiWhole = UiSystem::Of(whole.s.tw.world());
-  auto bits = [](const UiElement& e) {
-    std::vector<float> v{e.toScreen.ax.x, e.toScreen.ax.y, e.toScreen.ay.x, e.toScreen.ay.y, e.toScreen.t.x,
-                         e.toScreen.t.y,  e.rect.x,        e.rect.y,        e.rect.width,    e.rect.height,
-                         e.color.r,       e.color.g,       e.color.b,       e.color.a};
-    if (e.raycast)
-      v.insert(v.end(), {e.fromScreen.ax.x, e.fromScreen.ax.y, e.fromScreen.ay.x, e.fromScreen.ay.y,
-                         e.fromScreen.t.x, e.fromScreen.t.y});
-    std::vector<uint32_t> out(v.size());
-    std::memcpy(out.data(), v.data(), v.size() * sizeof(float));
-    return out;
-  };
   for (int f = 0; f < 40; ++f) {
     const bool notAMove = a.Change(f);
     whole.Change(f);
@@ -311,9 +313,48 @@ TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
           << "frame " << f << ", element " << i;
       EXPECT_EQ(got[i].sortOrder, want[i].sortOrder) << "frame " << f << ", element " << i;
       EXPECT_EQ(got[i].raycast, want[i].raycast) << "frame " << f << ", element " << i;
-      EXPECT_EQ(bits(got[i]), bits(want[i])) << "frame " << f << ", element " << i;
+      EXPECT_EQ(Bits(got[i]), Bits(want[i])) << "frame " << f << ", element " << i;
     }
     EXPECT_EQ(a.face->GetTransform().Position(), whole.face->GetTransform().Position()) << "frame " << f;
   }
   EXPECT_EQ(uiA.Elements().back().graphic->GetGameObject().Name(), "Badge");
+}
+
+// An element that appears after the interface was first laid out (a new instance, a pop-up shown) has
+// its place noted by the layout that first meets it: its first move, and a scale of an element inside
+// it, already lay out alone, with the element list of a whole layout.
+TEST(UiRelayoutTest, AnElementThatAppearsLaterMovesAlone) {
+  Panel a, whole;
+  UiSystem& uiA = UiSystem::Of(a.tw.world());
+  UiSystem& uiWhole = UiSystem::Of(whole.tw.world());
+  a.tw.Frames(1);
+  whole.tw.Frames(1);
+  auto add = [](Panel& p) {
+    RectTransform* bubble = MakeRect(&p.panel->GetGameObject(), "Bubble", {-100, -100}, {80, 80});
+    return MakeImage(&bubble->GetGameObject(), "Face", {0, 0}, {60, 60})->GetComponent<RectTransform>();
+  };
+  RectTransform* faceA = add(a);
+  RectTransform* faceWhole = add(whole);
+  for (int f = 0; f < 6; ++f) {
+    for (RectTransform* face : {faceA, faceWhole}) {
+      auto* bubble = face->GetTransform().Parent()->GetGameObject().GetComponent<RectTransform>();
+      if (f > 0) bubble->SetAnchoredPosition({-100.0f + 9.0f * static_cast<float>(f), -100.0f});
+      if (f % 2 == 1) face->SetLocalScale(Vec3(1.0f + 0.25f * static_cast<float>(f)));
+    }
+    uiWhole.Invalidate();
+    const uint64_t wholeBefore = uiA.WholeLayouts();
+    const Vec2 at = faceA->ScreenPosition();
+    EXPECT_EQ(a.HoveredAt(at), &faceA->GetGameObject()) << "frame " << f;
+    whole.HoveredAt(at);
+    // the frame that adds the bubble lays out whole, its moves after that do not
+    EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, f == 0 ? 1u : 0u) << "frame " << f;
+    const auto& got = uiA.Elements();
+    const auto& want = uiWhole.Elements();
+    ASSERT_EQ(got.size(), want.size()) << "frame " << f;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].graphic->GetGameObject().Name(), want[i].graphic->GetGameObject().Name())
+          << "frame " << f << ", element " << i;
+      EXPECT_EQ(Bits(got[i]), Bits(want[i])) << "frame " << f << ", element " << i;
+    }
+  }
 }
