@@ -9,7 +9,7 @@ void CoinMove::Awake() {
   engine::World& world = GetWorld();
   engine::GameObject* target = _targetTag.empty() ? nullptr : world.FindWithTag(_targetTag);
   if (target) _targetTransform = &target->GetTransform();
-  // a coin flying to the counter itself finds it once (a search walks the whole scene)
+  // a coin flying to the counter itself finds it once (the counter lies late in the scene's order)
   engine::GameObject* counter = _targetTag == TAG_CoinUI ? target : world.FindWithTag(TAG_CoinUI);
   if (counter) {
     _coinUITransform = &counter->GetTransform();
