@@ -41,7 +41,8 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  RenderSystem::Of(GetWorld()).Add(*this);
+  world_ = &GetWorld();
+  RenderSystem::Of(*world_).Add(*this);
   if (playOnAwake) Play();
 }
 
@@ -50,7 +51,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-  Simulate(GetWorld().GetTime().deltaTime);
+  Simulate(world_->GetTime().deltaTime);
 }
 
 void ParticleSystem::EnsurePool() {
