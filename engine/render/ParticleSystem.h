@@ -165,6 +165,10 @@ class ParticleSystem : public Behaviour {
   void OnDisable() override;
   void Update() override;
 
+ protected:
+  // stage 0 the state and settings a step reads, 1 the live particles
+  void PrefetchUpdate(int stage) const override;
+
  private:
   friend class RenderSystem;
   void EnsurePool();
