@@ -89,17 +89,26 @@ void AnimationPlayer::Rebind() {
 
 void AnimationPlayer::Prefetch(int stage) const {
   if (stage == 0) {
+    // the lines up to the recorded ones, then the subclass's first fields
     const char* self = reinterpret_cast<const char*>(this);
-    for (size_t at = 0; at < sizeof(AnimationPlayer) + 128; at += 64) __builtin_prefetch(self + at);
+    const char* recordedEnd = reinterpret_cast<const char*>(prefetchLines_ + kPrefetchLines);
+    for (const char* at = self; at < recordedEnd; at += 64) __builtin_prefetch(at);
+    __builtin_prefetch(recordedEnd - 1);
+    const char* own = self + sizeof(AnimationPlayer);
+    for (size_t at = 0; at < kSubclassPrefetchBytes; at += 64) __builtin_prefetch(own + at);
+    __builtin_prefetch(own + kSubclassPrefetchBytes - 1);
     return;
   }
-  // the handle block every Advance retains, and the subclass's state
-  __builtin_prefetch(LivenessToken(), 1);
+  // the subclass's state
   if (statePrefetch_) __builtin_prefetch(statePrefetch_);
   // the addresses may belong to parts destroyed since: asking for them is harmless
   for (int i = 0; i < prefetchCount_; ++i) __builtin_prefetch(prefetchLines_[i], 1);
-  if (eventHintCount_ > 0 && EventComing())
+  if (eventHintCount_ > 0 && EventComing()) {
+    // raising reads the handle block and the event slots too
+    __builtin_prefetch(LivenessToken(), 1);
+    if (eventSlotsLine_) __builtin_prefetch(eventSlotsLine_);
     for (int i = 0; i < eventHintCount_; ++i) __builtin_prefetch(eventHints_[i], 1);
+  }
 }
 
 void AnimationPlayer::SetEventPrefetch(const void* const* addresses, int count) {
@@ -137,10 +146,11 @@ void AnimationPlayer::RecordPrefetchLines(const ClipBinding& binding) {
     if (prefetchCount_ < kPrefetchLines)
       prefetchLines_[prefetchCount_++] = reinterpret_cast<const void*>(line);
   };
-  // the binding itself (where its lists are) and its event slots
-  add(&binding);
-  add(reinterpret_cast<const char*>(&binding + 1) - 1);
-  if (!binding.eventSlots.empty()) add(binding.eventSlots.data());
+  // the binding itself (where its parts are), and its parts; the event slots are asked for only when
+  // an event is coming
+  add(&binding.parts);
+  add(&binding.generation);
+  eventSlotsLine_ = binding.eventSlots.empty() ? nullptr : binding.eventSlots.data();
   if (!binding.parts.empty()) {
     const char* first = reinterpret_cast<const char*>(binding.parts.data());
     const char* end = reinterpret_cast<const char*>(binding.parts.data() + binding.parts.size());
@@ -190,29 +200,29 @@ AnimationPlayer::StepResult AnimationPlayer::Step(Playback& p, float& dt) {
   const AnimationClip& clip = *p.clip;
   const float len = clip.length;
   const uint64_t epoch = epoch_;
-  // raises the cycle's events up to time t; false when interrupted
+  // raises the cycle's events up to time t: Running, or how it was interrupted
   auto raiseUpTo = [&](float t) {
     while (static_cast<size_t>(p.nextEvent) < clip.events.size() &&
            clip.events[static_cast<size_t>(p.nextEvent)].time <= t) {
       const size_t i = static_cast<size_t>(p.nextEvent++);
-      if (!Raise(p.binding->eventSlots[i])) return false;
-      if (!StillRunning(epoch)) return false;
+      if (!Raise(p.binding->eventSlots[i])) return StepResult::Gone;
+      if (!StillRunning(epoch)) return StepResult::Interrupted;
     }
-    return true;
+    return StepResult::Running;
   };
   int cycles = 0;
   for (;;) {
     if (p.finished) return StepResult::Finished;
     const float target = p.time + dt;
     if (target < len) {
-      if (!raiseUpTo(target)) return StepResult::Interrupted;
+      if (const StepResult r = raiseUpTo(target); r != StepResult::Running) return r;
       p.time = target;
       p.total += dt;
       dt = 0;
       return StepResult::Running;
     }
     const float used = len - p.time;
-    if (!raiseUpTo(len)) return StepResult::Interrupted;
+    if (const StepResult r = raiseUpTo(len); r != StepResult::Running) return r;
     p.total += used;
     dt = std::max(0.0f, dt - used);
     if (!p.loop || len <= 0) {
@@ -234,7 +244,6 @@ bool AnimationPlayer::Apply(Playback& p) {
   if (!p.binding) return true;
   if (recorded_ != p.binding || recordedGeneration_ != p.binding->generation) RecordPrefetchLines(*p.binding);
   const uint64_t epoch = epoch_;
-  Ref<AnimationPlayer> self(this);
   for (ClipBinding::Part& part : p.binding->parts) {
     Transform* t = part.transform.Get();
     if (!t) continue;
@@ -262,12 +271,16 @@ bool AnimationPlayer::Apply(Playback& p) {
         const bool on = v[0] >= 0.5f;
         GameObject& go = t->GetGameObject();
         if (go.ActiveSelf() == on) break;
+        Ref<AnimationPlayer> self(this);
         go.SetActive(on);  // runs enable hooks, which may do anything
         if (!self || !StillRunning(epoch)) return false;
         break;
       }
       case AnimatedProperty::Custom:
-        if (part.component) part.target->ApplyAnimated(curve.property, v, curve.width);
+        if (part.custom >= 0) {
+          const ClipBinding::Target& target = p.binding->targets[static_cast<size_t>(part.custom)];
+          if (target.component) target.target->ApplyAnimated(curve.property, v, curve.width);
+        }
         break;
     }
   }

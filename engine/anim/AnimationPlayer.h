@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,9 +51,12 @@ class AnimationPlayer : public Behaviour {
   // Forgets every resolved part and looks the current clip's parts up again.
   void Rebind();
   // Asks the memory system for what the next pose write will touch, in two stages: Prefetch(0) the
-  // player itself, Prefetch(1), a little later, the parts the last pose write touched (the next one
-  // usually touches the same). The animation system calls them some players ahead of the one it
-  // advances, so that the cold reads of a crowd's scattered parts overlap. Changes nothing.
+  // player itself (the lines its Advance reads, and the first kSubclassPrefetchBytes of the
+  // subclass's own fields: a subclass declares what every Advance reads first), Prefetch(1), a little
+  // later, the parts the last pose write touched (the next one usually touches the same). The
+  // animation system calls them some players ahead of the one it advances, so that the cold reads of
+  // a crowd's scattered parts overlap. Changes nothing.
+  static constexpr size_t kSubclassPrefetchBytes = 160;
   void Prefetch(int stage) const;
   // What this player's event handlers read (their owners' fields, the objects they look at): Prefetch(1)
   // asks for it too when the clip is about to raise an event. The cache lines of up to kEventHints
@@ -74,7 +78,7 @@ class AnimationPlayer : public Behaviour {
     bool loop = false;
     bool finished = false;  // a clip that does not repeat reached its end
   };
-  enum class StepResult { Running, Finished, Interrupted };
+  enum class StepResult { Running, Finished, Interrupted, Gone };
 
   // Starts clip at time (clip seconds); events before that time are not raised. Counts as a change
   // of state for the interruption check.
@@ -82,7 +86,8 @@ class AnimationPlayer : public Behaviour {
   void Clear(Playback& p);
   // Moves p on by dt clip seconds, raising the events it passes. Finished: a clip that does not
   // repeat reached its end; dt then holds the clip seconds left over. Interrupted: a handler changed
-  // the state (or stopped or destroyed the player); p must not be used further in this pass.
+  // the state (or stopped the player, or asked for its destruction); p must not be used further in
+  // this pass. Gone: a handler destroyed the player; nothing of it may be touched any more.
   StepResult Step(Playback& p, float& dt);
   // Writes the pose of p; false when the player stopped or changed state while doing so.
   bool Apply(Playback& p);
@@ -106,27 +111,30 @@ class AnimationPlayer : public Behaviour {
   int SlotFor(const std::string& name);
   bool Raise(int slot);
   ClipBinding* BindingFor(const std::shared_ptr<const AnimationClip>& clip);
-
-  std::vector<std::unique_ptr<EventSlot>> slots_;
-  std::vector<std::unique_ptr<ClipBinding>> bindings_;
   void RecordPrefetchLines(const ClipBinding& binding);
+  bool EventComing() const;
 
-  static constexpr int kPrefetchLines = 32;
-  // the cache lines the last pose write touched: its parts, their handles and their local poses
-  const void* prefetchLines_[kPrefetchLines] = {};
+  // What every Advance and Prefetch(1) read, first (the lines Prefetch(0) asks for); the rest after.
   int prefetchCount_ = 0;
-  const ClipBinding* recorded_ = nullptr;  // the binding (and its generation) the lines belong to
+  int eventHintCount_ = 0;
+  float lastStepDt_ = 0;  // the clip seconds of the last Step, to tell an event that is coming
   uint32_t recordedGeneration_ = 0;
+  uint64_t epoch_ = 0;
+  const ClipBinding* recorded_ = nullptr;  // the binding (and its generation) the lines belong to
   const void* statePrefetch_ = nullptr;
   const Playback* eventPlayback_ = nullptr;
-  float lastStepDt_ = 0;  // the clip seconds of the last Step, to tell an event that is coming
-  int eventHintCount_ = 0;
+  const void* eventSlotsLine_ = nullptr;  // the recorded binding's event slots, read when raising
+  static constexpr int kPrefetchLines = 28;
+  // the cache lines the last pose write touched: its binding, its parts, their handles and their
+  // local poses
+  const void* prefetchLines_[kPrefetchLines] = {};
+
   const void* eventHints_[kEventHints] = {};
-  bool EventComing() const;
-  uint64_t epoch_ = 0;
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
   size_t systemSlot_ = 0;
+  std::vector<std::unique_ptr<EventSlot>> slots_;
+  std::vector<std::unique_ptr<ClipBinding>> bindings_;
 };
 
 }  // namespace engine

@@ -105,14 +105,14 @@ bool Animator::FireTrigger() {
 
 void Animator::Advance(float dt) {
   if (!EnsureStarted()) return;
-  Ref<AnimationPlayer> self(this);
   FireTrigger();
   float speedNow = CurrentSpeed();
   float clipDt = dt * speedNow;
   for (int hops = 0;;) {
     const StepResult r = Step(play_, clipDt);
+    if (r == StepResult::Gone) return;
     if (r == StepResult::Interrupted) {
-      if (!self || !IsAlive() || !IsActiveAndEnabled()) return;
+      if (!IsAlive() || !IsActiveAndEnabled()) return;
       break;  // a handler started another state: it shows from its start
     }
     const int next = active_->states[static_cast<size_t>(state_)].next;

@@ -46,6 +46,17 @@ class Animator : public AnimationPlayer {
   AssetRef<AnimatorController> controller;
   float speed = 1;  // multiplies every state's playback speed
 
+ private:
+  // What every Advance reads, next to the two fields above: the first
+  // AnimationPlayer::kSubclassPrefetchBytes of the animator's own fields are asked for ahead.
+  std::shared_ptr<const AnimatorController> active_;
+  std::vector<float> floats_;
+  int setTriggers_ = 0;
+  int state_ = -1;
+  Playback play_;
+  std::vector<unsigned char> triggers_;
+
+ public:
   template <class F>
   static void Describe(F& f) {
     f.Field("controller", &Animator::controller);
@@ -97,13 +108,6 @@ class Animator : public AnimationPlayer {
   bool EnsureStarted();
   void Enter(int state, float normalizedTime);
   bool FireTrigger();
-
-  std::shared_ptr<const AnimatorController> active_;
-  std::vector<float> floats_;
-  std::vector<unsigned char> triggers_;
-  int setTriggers_ = 0;
-  int state_ = -1;
-  Playback play_;
 };
 
 }  // namespace engine

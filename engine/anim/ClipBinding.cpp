@@ -10,6 +10,7 @@ void ClipBinding::Resolve(GameObject& root) {
   ++generation;
   missing = false;
   parts.clear();
+  targets.clear();
   parts.resize(clip->curves.size());
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     const AnimationClip::Curve& curve = clip->curves[i];
@@ -29,12 +30,12 @@ void ClipBinding::Resolve(GameObject& root) {
       if (!c->IsAlive()) continue;
       auto* target = dynamic_cast<AnimationTarget*>(c.get());
       if (target && target->ApplyAnimated(curve.property, curve.values.data(), curve.width)) {
-        part.component = c.get();
-        part.target = target;
+        part.custom = static_cast<int>(targets.size());
+        targets.push_back({c.get(), target});
         break;
       }
     }
-    if (!part.target) {
+    if (part.custom < 0) {
       missing = true;
       if (!warned)
         Log::Warning("clip \"" + clip->name + "\" on \"" + root.Name() + "\": no component of \"" +
@@ -46,7 +47,9 @@ void ClipBinding::Resolve(GameObject& root) {
 
 bool ClipBinding::Stale() const {
   for (const Part& p : parts)
-    if (p.transform.IsDestroyed() || p.component.IsDestroyed()) return true;
+    if (p.transform.IsDestroyed()) return true;
+  for (const Target& t : targets)
+    if (t.component.IsDestroyed()) return true;
   return false;
 }
 

@@ -30,11 +30,11 @@ void ClipPlayer::Stop() {
 
 void ClipPlayer::Advance(float dt) {
   if (!playing_) return;
-  Ref<AnimationPlayer> self(this);
   const float s = std::isfinite(speed) && speed > 0 ? speed : 0.0f;
   float clipDt = dt * s;
   const StepResult r = Step(play_, clipDt);
-  if (r == StepResult::Interrupted && (!self || !IsAlive() || !IsActiveAndEnabled())) return;
+  if (r == StepResult::Gone) return;
+  if (r == StepResult::Interrupted && (!IsAlive() || !IsActiveAndEnabled())) return;
   if (!playing_) return;  // a handler stopped it
   Apply(play_);
   if (r == StepResult::Finished) playing_ = false;

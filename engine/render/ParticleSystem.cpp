@@ -37,11 +37,25 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::Awake() {
+  AskPrefetchBeforeUpdate();
   EnsurePool();
 }
 
+void ParticleSystem::PrefetchUpdate(int stage) const {
+  if (stage == 0) {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = 64; at < 192; at += 64) __builtin_prefetch(self + at);
+    return;
+  }
+  const char* const end = reinterpret_cast<const char*>(pool_.data() + alive_);
+  for (const char* at = reinterpret_cast<const char*>(pool_.data()); at < end; at += 64)
+    __builtin_prefetch(at, 1);
+  if (alive_ > 0) __builtin_prefetch(end - 1, 1);
+}
+
 void ParticleSystem::OnEnable() {
-  RenderSystem::Of(GetWorld()).Add(*this);
+  world_ = &GetWorld();
+  RenderSystem::Of(*world_).Add(*this);
   if (playOnAwake) Play();
 }
 
@@ -50,7 +64,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-  Simulate(GetWorld().GetTime().deltaTime);
+  Simulate(world_->GetTime().deltaTime);
 }
 
 void ParticleSystem::EnsurePool() {

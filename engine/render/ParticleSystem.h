@@ -79,6 +79,9 @@ class ParticleSystem : public Behaviour {
   int64_t emittedInCycle_ = 0;
   bool playing_ = false;
   bool finishPending_ = false;  // played since the last stop action
+  // the world, kept from the enabling: the frame hook reads its time without a trip through the
+  // object (a cold line in a pass over thousands of effects)
+  World* world_ = nullptr;
 
  public:
   static constexpr float kGravity = 9.81f;
@@ -161,6 +164,10 @@ class ParticleSystem : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+
+ protected:
+  // stage 0 the state and settings a step reads, 1 the live particles
+  void PrefetchUpdate(int stage) const override;
 
  private:
   friend class RenderSystem;

@@ -56,11 +56,15 @@ class Behaviour : public Component {
   // fields, 1 (a few behaviours later) what they point at. It must change nothing.
   void AskPrefetchBeforeFixedUpdate() { hooks_ |= kFixedPrefetch; }
   virtual void PrefetchFixedUpdate(int /*stage*/) const {}
+  // The same for the frame hook (the particle systems of a crowd's effects): PrefetchUpdate some
+  // behaviours before this one's Update.
+  void AskPrefetchBeforeUpdate() { hooks_ |= kFramePrefetch; }
+  virtual void PrefetchUpdate(int /*stage*/) const {}
 
  private:
   friend class World;
   friend class GameObject;
-  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4, kFixedPrefetch = 8 };
+  enum : uint8_t { kFixedHook = 1, kFrameHook = 2, kLateHook = 4, kFixedPrefetch = 8, kFramePrefetch = 16 };
   uint8_t hooks_ = kFixedHook | kFrameHook | kLateHook;  // the passes that still call this behaviour
   bool enabled_ = true;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable not yet

@@ -98,6 +98,8 @@ class Ref {
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   // True when the handle was set to something that has since been destroyed.
   bool IsDestroyed() const { return l_ && !l_->target; }
+  // The handle block it reads (the target's LivenessToken() while alive), without reading the target.
+  detail::Liveness* LivenessToken() const { return l_; }
 
   void Reset(T* target) {
     detail::Liveness* n = target ? static_cast<const Object*>(target)->LivenessToken() : nullptr;

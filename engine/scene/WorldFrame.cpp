@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 constexpr size_t kPrefetchBehaviourAhead = 12;
-// a behaviour's own read-ahead before its fixed hook, its two stages
-constexpr size_t kPrefetchFixedAhead[2] = {8, 4};
+// a behaviour's own read-ahead before its fixed or frame hook, its two stages
+constexpr size_t kPrefetchOwnAhead[2] = {8, 4};
 }  // namespace
 
 void World::RunPendingStarts() {
@@ -42,12 +42,15 @@ void World::RunBehaviours(Pass pass) {
         __builtin_prefetch(ahead);  // the hooks' table
         __builtin_prefetch(&ahead->enabledCalled_);
       }
-    if (pass == Pass::Fixed)
+    if (pass != Pass::Late)
       for (int stage = 0; stage < 2; ++stage)
-        if (i + kPrefetchFixedAhead[stage] < n)
-          if (const Behaviour* ahead = list[i + kPrefetchFixedAhead[stage]];
-              ahead && (ahead->hooks_ & Behaviour::kFixedPrefetch))
-            ahead->PrefetchFixedUpdate(stage);
+        if (i + kPrefetchOwnAhead[stage] < n)
+          if (const Behaviour* ahead = list[i + kPrefetchOwnAhead[stage]]) {
+            if (pass == Pass::Fixed && (ahead->hooks_ & Behaviour::kFixedPrefetch))
+              ahead->PrefetchFixedUpdate(stage);
+            else if (pass == Pass::Frame && (ahead->hooks_ & Behaviour::kFramePrefetch))
+              ahead->PrefetchUpdate(stage);
+          }
     Behaviour* b = list[i];
     if (!b || !b->enabledCalled_ || b->destroyed_) continue;
     if (b->started_ && !(b->hooks_ & hook)) {

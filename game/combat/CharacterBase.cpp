@@ -319,12 +319,17 @@ void CharacterBase::FixedUpdate() {
 }
 
 void CharacterBase::RecordPrefetchHints(const engine::Animator& animator) {
+  // the handle blocks from the handles, not from the objects (whose first lines nothing else reads here)
   const ::CharacterVisual* look = CharacterVisual.Get();
   _prefetchHintCount = 0;
-  _prefetchHints[_prefetchHintCount++] = look->LivenessToken();
+  _prefetchHints[_prefetchHintCount++] = CharacterVisual.LivenessToken();
   _prefetchHints[_prefetchHintCount++] = &look->animator;
-  _prefetchHints[_prefetchHintCount++] = animator.LivenessToken();
+  _prefetchHints[_prefetchHintCount++] = look->animator.LivenessToken();
   _prefetchHintCount += animator.ParameterAddresses(_prefetchHints + _prefetchHintCount);
+  if (const engine::Rigidbody* body = rb.Get()) {
+    _prefetchHints[_prefetchHintCount++] = rb.LivenessToken();
+    _prefetchHintCount += body->VelocityAddresses(_prefetchHints + _prefetchHintCount);
+  }
 }
 
 void CharacterBase::PrefetchFixedUpdate(int stage) const {

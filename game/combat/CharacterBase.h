@@ -151,9 +151,9 @@ class CharacterBase : public engine::Behaviour {
   ::CharacterState _characterState = ::CharacterState::Unknown;
   // set every step: found in the look's controller once
   engine::Animator::FloatKey _speedKKey{KEY_SpeedK};
-  // what the last FixedUpdate read on the way to the animator's parameters (hints only: they may
-  // belong to objects destroyed since)
-  static constexpr int kPrefetchHints = 6;
+  // what the last FixedUpdate read on the way to the body's velocity and the animator's parameters
+  // (hints only: they may belong to objects destroyed since)
+  static constexpr int kPrefetchHints = 10;
   const void* _prefetchHints[kPrefetchHints] = {};
   int _prefetchHintCount = 0;
   void RecordPrefetchHints(const engine::Animator& animator);

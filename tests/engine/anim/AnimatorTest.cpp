@@ -321,6 +321,26 @@ TEST_F(AnimatorTest, SamplesChildPartsBetweenKeys) {
   EXPECT_NEAR(Part(a, "Body").LocalEulerAngles().y, 180, 1e-3);
 }
 
+TEST_F(AnimatorTest, ADestroyedTargetComponentIsLookedUpAgainWhenTheClipStarts) {
+  Clip("fade",
+       R"({"length": 1, "curves": [{"path": "Hud", "property": "opacity", "keys": [[0, 1], [1, 0]]}]})");
+  OneState("k", "fade");
+  Animator* a = Unit("k");
+  GameObject* hud = w().CreateObject("Hud", &a->GetTransform());
+  auto* first = hud->AddComponent<FakeRect>();
+  a->Rebind();
+  tw->Frames(2, 0.125f);
+  EXPECT_NEAR(first->opacity, 0.75f, 1e-5);
+
+  w().DestroyImmediate(first);
+  auto* second = hud->AddComponent<FakeRect>();
+  tw->Frames(1, 0.125f);
+  EXPECT_EQ(second->opacity, 1.0f) << "the clip goes on with what it bound; the new component waits";
+  ASSERT_TRUE(a->Play("Main"));
+  tw->Frames(2, 0.125f);
+  EXPECT_NEAR(second->opacity, 0.75f, 1e-5);
+}
+
 TEST_F(AnimatorTest, HandlersMayChangeStateOrDestroyTheObjectWhileRaised) {
   Clip("two",
        R"({"length": 1, "events": [{"time": 0.2, "name": "First"}, {"time": 0.4, "name": "Second"}]})");
