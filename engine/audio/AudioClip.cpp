@@ -141,6 +141,15 @@ void Convert(const uint8_t* from, size_t count, int bits, bool isFloat, std::vec
   for (size_t i = 0; i < count; ++i) out[i] = Sample(from + i * step, bits, isFloat);
 }
 
+// A clip of the file's name, rate and channels, without samples yet.
+std::shared_ptr<AudioClip> NewClip(const std::string& name, const WavFormat& format) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->sampleRate = format.rate;
+  clip->channels = format.channels;
+  return clip;
+}
+
 }  // namespace
 
 const std::vector<float>& AudioClip::Samples() const {
@@ -167,10 +176,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& name, const st
   }
   WavFormat format;
   if (!ReadWavFormat(bytes, ctx, format)) return nullptr;
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = name;
-  clip->sampleRate = format.rate;
-  clip->channels = format.channels;
+  auto clip = NewClip(name, format);
   clip->encoded_ = std::make_shared<Encoded>();
   Encoded& e = *clip->encoded_;
   e.bytes = std::move(bytes);
@@ -185,10 +191,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::string& name, std::span
                                               ReadContext& ctx) {
   WavFormat format;
   if (!ReadWavFormat(bytes, ctx, format)) return nullptr;
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = name;
-  clip->sampleRate = format.rate;
-  clip->channels = format.channels;
+  auto clip = NewClip(name, format);
   Convert(bytes.data() + format.offset, format.count, format.bits, format.isFloat, clip->samples);
   return clip;
 }

@@ -283,6 +283,20 @@ std::vector<uint32_t> Bits(const UiElement& e) {
   return out;
 }
 
+// The element list of a partial layout against a whole one's, to the bit.
+void ExpectSameElements(const UiSystem& partial, const UiSystem& whole, int frame) {
+  const auto& got = partial.Elements();
+  const auto& want = whole.Elements();
+  ASSERT_EQ(got.size(), want.size()) << "frame " << frame;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].graphic->GetGameObject().Name(), want[i].graphic->GetGameObject().Name())
+        << "frame " << frame << ", element " << i;
+    EXPECT_EQ(got[i].sortOrder, want[i].sortOrder) << "frame " << frame << ", element " << i;
+    EXPECT_EQ(got[i].raycast, want[i].raycast) << "frame " << frame << ", element " << i;
+    EXPECT_EQ(Bits(got[i]), Bits(want[i])) << "frame " << frame << ", element " << i;
+  }
+}
+
 }  // namespace
 
 // Elements that move, resize or scale on their own are laid out again alone, also one inside another:
@@ -305,16 +319,7 @@ TEST(UiRelayoutTest, MovedElementsLaidOutAloneMatchAWholeLayout) {
       EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, notAMove ? 1u : 0u) << "frame " << f;
     }
     whole.s.HoveredAt(at);
-    const auto& got = uiA.Elements();
-    const auto& want = uiWhole.Elements();
-    ASSERT_EQ(got.size(), want.size()) << "frame " << f;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].graphic->GetGameObject().Name(), want[i].graphic->GetGameObject().Name())
-          << "frame " << f << ", element " << i;
-      EXPECT_EQ(got[i].sortOrder, want[i].sortOrder) << "frame " << f << ", element " << i;
-      EXPECT_EQ(got[i].raycast, want[i].raycast) << "frame " << f << ", element " << i;
-      EXPECT_EQ(Bits(got[i]), Bits(want[i])) << "frame " << f << ", element " << i;
-    }
+    ExpectSameElements(uiA, uiWhole, f);
     EXPECT_EQ(a.face->GetTransform().Position(), whole.face->GetTransform().Position()) << "frame " << f;
   }
   EXPECT_EQ(uiA.Elements().back().graphic->GetGameObject().Name(), "Badge");
@@ -348,13 +353,6 @@ TEST(UiRelayoutTest, AnElementThatAppearsLaterMovesAlone) {
     whole.HoveredAt(at);
     // the frame that adds the bubble lays out whole, its moves after that do not
     EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, f == 0 ? 1u : 0u) << "frame " << f;
-    const auto& got = uiA.Elements();
-    const auto& want = uiWhole.Elements();
-    ASSERT_EQ(got.size(), want.size()) << "frame " << f;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].graphic->GetGameObject().Name(), want[i].graphic->GetGameObject().Name())
-          << "frame " << f << ", element " << i;
-      EXPECT_EQ(Bits(got[i]), Bits(want[i])) << "frame " << f << ", element " << i;
-    }
+    ExpectSameElements(uiA, uiWhole, f);
   }
 }
