@@ -8,6 +8,8 @@
 #include "engine/anim/AnimationTarget.h"
 #include "engine/anim/ClipBinding.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRoles.h"
 
 namespace engine {
 
@@ -260,7 +262,15 @@ bool AnimationPlayer::Apply(Playback& p) {
       }
       case AnimatedProperty::Scale: {
         const Vec3 x(v[0], v[1], v[2]);
-        if (t->LocalScale() != x) t->SetLocalScale(x);
+        if (t->LocalScale() == x) break;
+        // an interface element laid out before scales as a move of its own, not a change of the whole
+        // layout (the same write, told to the layout)
+        if (t->LaidOut())
+          if (auto* rect = FindUiComponent<RectTransform>(t->GetGameObject(), Component::kUiRectTransform)) {
+            rect->SetLocalScale(x);
+            break;
+          }
+        t->SetLocalScale(x);
         break;
       }
       case AnimatedProperty::Rotation:

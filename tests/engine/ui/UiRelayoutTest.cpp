@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/scene/Fields.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -353,6 +357,47 @@ TEST(UiRelayoutTest, AnElementThatAppearsLaterMovesAlone) {
     whole.HoveredAt(at);
     // the frame that adds the bubble lays out whole, its moves after that do not
     EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, f == 0 ? 1u : 0u) << "frame " << f;
+    ExpectSameElements(uiA, uiWhole, f);
+  }
+}
+
+// A clip that scales an element (as the tutorial's ring pulses) lays it out alone, as a scale written
+// through its rectangle does: frame after frame the element list is a whole layout's, to the bit.
+TEST(UiRelayoutTest, AnElementScaledByAClipMovesAlone) {
+  std::vector<DataError> errors;
+  ReadContext ctx("pulse", errors);
+  const std::shared_ptr<const AnimationClip> clip = AnimationClip::Load(
+      "pulse", Json::parse(R"({"length": 0.5, "loop": true, "curves": [{"property": "scale", "smooth": true,
+          "keys": [[0, 1,1,1], [0.25, 0.5,0.75,1], [0.5, 1,1,1]]}]})"),
+      ctx);
+  ASSERT_TRUE(clip);
+  ASSERT_TRUE(errors.empty());
+  Panel a, whole;
+  UiSystem& uiA = UiSystem::Of(a.tw.world());
+  UiSystem& uiWhole = UiSystem::Of(whole.tw.world());
+  RectTransform* ringA = nullptr;
+  for (Panel* p : {&a, &whole}) {
+    RectTransform* ring = MakeRect(&p->panel->GetGameObject(), "Ring", {-100, -100}, {80, 80});
+    MakeImage(&ring->GetGameObject(), "Face", {0, 0}, {60, 60});
+    ring->GetGameObject().AddComponent<ClipPlayer>()->clip.asset = clip;
+    if (p == &a) ringA = ring;
+  }
+  Vec3 last = ringA->GetTransform().LocalScale();
+  for (int f = 0; f < 20; ++f) {
+    uiWhole.Invalidate();
+    const uint64_t wholeBefore = uiA.WholeLayouts();
+    const Vec2 at{300, 580};
+    a.HoveredAt(at);
+    whole.HoveredAt(at);
+    // the first frame meets the ring (and starts its clip); from then on its scale only moves it
+    if (f >= 2) {
+      EXPECT_EQ(uiA.WholeLayouts() - wholeBefore, 0u) << "frame " << f;
+    }
+    const Vec3 now = ringA->GetTransform().LocalScale();
+    if (f >= 1) {
+      EXPECT_NE(now, last) << "frame " << f;
+    }
+    last = now;
     ExpectSameElements(uiA, uiWhole, f);
   }
 }
