@@ -151,10 +151,10 @@ std::optional<SimResult> RunSim(const SimOptions& options, SimFailure* failure) 
   if (options.scene.empty()) return fail(2, "no scene to play: name one with --scene");
 
   const std::filesystem::path assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
-  // the scene's files are parsed on other threads while the types, the profile and the services are set up
-  engine::JsonPrefetch prefetch(assetsDir, options.scene, {{EconomyTable::kFolder, Economy::kTableName}});
-  // and the types are registered while the profile's two databases open side by side
+  // the types are registered on a thread of their own (started first: the loading waits for them)
   std::jthread types([] { game::RegisterGameTypes(); });
+  // while the scene's files are parsed on other threads, and the profile and the services are set up
+  engine::JsonPrefetch prefetch(assetsDir, options.scene, {{EconomyTable::kFolder, Economy::kTableName}});
   // declared before the world, so that the world is gone before its store
   engine::OwnedProfile profile;
   std::unique_ptr<engine::EventOutbox> outbox;  // closes before the profile's lock is let go
