@@ -14,19 +14,18 @@ std::string DataError::ToString() const {
   return file + ": " + path + ": " + message;
 }
 
-void ReadContext::Push(std::string_view key) {
-  marks_.push_back(path_.size());
-  path_.append(1, '.').append(key);
-}
-void ReadContext::Push(size_t index) {
-  marks_.push_back(path_.size());
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-  path_.append(1, '[').append(digits, end).append(1, ']');
-}
-
 std::string ReadContext::Path() const {
-  return path_;
+  std::string path = "$";
+  for (const Step& step : steps_) {
+    if (!step.isIndex) {
+      path.append(1, '.').append(step.key);
+      continue;
+    }
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, step.index).ptr;
+    path.append(1, '[').append(digits, end).append(1, ']');
+  }
+  return path;
 }
 
 void ReadContext::Error(std::string message) {

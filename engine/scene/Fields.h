@@ -42,12 +42,11 @@ class ReadContext {
   ReadContext(std::string file, std::vector<DataError>& errors, Assets* assets = nullptr)
       : file_(std::move(file)), errors_(&errors), assets_(assets) {}
 
-  void Push(std::string_view key);
-  void Push(size_t index);
-  void Pop() {
-    path_.resize(marks_.back());
-    marks_.pop_back();
-  }
+  // The key must stay alive until its Pop (PathScope keeps it for its scope): the path is noted step by
+  // step and spelled out only when it is asked for (an error, a reference read).
+  void Push(std::string_view key) { steps_.push_back({key, 0, false}); }
+  void Push(size_t index) { steps_.push_back({{}, index, true}); }
+  void Pop() { steps_.pop_back(); }
   std::string Path() const;
   const std::string& File() const { return file_; }
   void Error(std::string message);
@@ -71,21 +70,23 @@ class ReadContext {
 
  private:
   std::string file_;
-  std::string path_ = "$";     // the JSON path so far, grown and cut back in place
-  std::vector<size_t> marks_;  // the path's length before each Push
+  struct Step {
+    std::string_view key;
+    size_t index;
+    bool isIndex;
+  };
+  std::vector<Step> steps_;  // the JSON path so far below "$"
   std::vector<DataError>* errors_;
   Assets* assets_;
   Scope* scope_ = nullptr;
   std::vector<std::function<void()>> fixups_;
 };
 
-// RAII: ctx.Push(key) now, Pop at scope end.
+// RAII: ctx.Push(key) now, Pop at scope end (the key, a document's or a literal, outlives the scope).
 class PathScope {
  public:
-  template <class K>
-  PathScope(ReadContext& ctx, K key) : ctx_(ctx) {
-    ctx_.Push(key);
-  }
+  PathScope(ReadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.Push(key); }
+  PathScope(ReadContext& ctx, size_t index) : ctx_(ctx) { ctx_.Push(index); }
   ~PathScope() { ctx_.Pop(); }
   PathScope(const PathScope&) = delete;
   PathScope& operator=(const PathScope&) = delete;
