@@ -21,7 +21,8 @@ constexpr size_t kNoSlot = static_cast<size_t>(-1);
 // then for its pose.
 constexpr size_t kReadAheadRenderer = 12;
 constexpr size_t kReadAheadObject = 7;
-constexpr size_t kReadAheadPose = 3;
+constexpr size_t kReadAheadPose = 5;
+constexpr size_t kReadAheadParent = 2;
 
 void PrefetchRenderer(const MeshRenderer& r) {
   __builtin_prefetch(&r);  // the object it belongs to
@@ -33,9 +34,11 @@ void PrefetchRenderer(const MeshRenderer& r) {
 // What reading the world pose touches: the local pose (a stale pose is worked out again from it) and
 // the world pose.
 void PrefetchPose(const Transform& t) {
-  const void* at[3];
-  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) __builtin_prefetch(at[i]);
-  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) __builtin_prefetch(at[i]);
+  const void* at[6];
+  const int local = t.LocalPoseAddresses(at);
+  const int n = local + t.WorldPoseAddresses(at + local);
+  for (int i = 0; i < 6; ++i)
+    if (i < n) __builtin_prefetch(at[i]);
 }
 
 void PrefetchObjectAndMaterials(const MeshRenderer& r) {
@@ -245,6 +248,8 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     if (ri + kReadAheadRenderer < count) PrefetchRenderer(*meshes_[ri + kReadAheadRenderer]);
     if (ri + kReadAheadObject < count) PrefetchObjectAndMaterials(*meshes_[ri + kReadAheadObject]);
     if (ri + kReadAheadPose < count) PrefetchPose(meshes_[ri + kReadAheadPose]->GetTransform());
+    if (ri + kReadAheadParent < count)
+      if (const Transform* p = meshes_[ri + kReadAheadParent]->GetTransform().Parent()) PrefetchPose(*p);
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;
