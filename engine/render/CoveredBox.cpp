@@ -4,6 +4,16 @@
 
 namespace engine {
 
+namespace {
+
+// Not outside r (a coordinate that is not a number counts as inside, as it does for the corners' box).
+bool Within(const Vec2& pixel, const PixelRect& r) {
+  return !(pixel.x < static_cast<float>(r.x0)) && !(pixel.x > static_cast<float>(r.x1)) &&
+         !(pixel.y < static_cast<float>(r.y0)) && !(pixel.y > static_cast<float>(r.y1));
+}
+
+}  // namespace
+
 bool BoxCovered(const Mat4& clip, const Bounds& box, Vec2 picture, std::span<const PixelRect> rects) {
   if (rects.empty() || box.IsEmpty()) return false;
   Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -13,6 +23,12 @@ bool BoxCovered(const Mat4& clip, const Bounds& box, Vec2 picture, std::span<con
     const Vec4 p = clip * Vec4(corner, 1.0f);
     if (!(p.w > 0.0f) || !(p.z > -p.w)) return false;
     const Vec2 pixel = (Vec2(p) / p.w * 0.5f + 0.5f) * picture;
+    if (k == 0) {
+      // most boxes are nowhere near a rectangle: the first corner tells
+      bool inAny = false;
+      for (const PixelRect& r : rects) inAny = inAny || Within(pixel, r);
+      if (!inAny) return false;
+    }
     lo = glm::min(lo, pixel);
     hi = glm::max(hi, pixel);
   }
