@@ -17,6 +17,9 @@ bool Within(const Vec2& pixel, const PixelRect& r) {
 bool BoxCovered(const Mat4& clip, const Bounds& box, Vec2 picture, std::span<const PixelRect> rects) {
   if (rects.empty() || box.IsEmpty()) return false;
   Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  // the first rectangle that holds the first corner: while it holds the others too, no other one is
+  // looked at (most boxes lie nowhere near a rectangle, and the first corner tells)
+  const PixelRect* holding = nullptr;
   for (int k = 0; k < 8; ++k) {
     const Vec3 corner((k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
                       (k & 4) ? box.max.z : box.min.z);
@@ -24,14 +27,19 @@ bool BoxCovered(const Mat4& clip, const Bounds& box, Vec2 picture, std::span<con
     if (!(p.w > 0.0f) || !(p.z > -p.w)) return false;
     const Vec2 pixel = (Vec2(p) / p.w * 0.5f + 0.5f) * picture;
     if (k == 0) {
-      // most boxes are nowhere near a rectangle: the first corner tells
-      bool inAny = false;
-      for (const PixelRect& r : rects) inAny = inAny || Within(pixel, r);
-      if (!inAny) return false;
+      for (const PixelRect& r : rects)
+        if (Within(pixel, r)) {
+          holding = &r;
+          break;
+        }
+      if (!holding) return false;
+    } else if (holding && !Within(pixel, *holding)) {
+      holding = nullptr;
     }
     lo = glm::min(lo, pixel);
     hi = glm::max(hi, pixel);
   }
+  if (holding) return true;
   for (const PixelRect& r : rects)
     if (lo.x >= static_cast<float>(r.x0) && hi.x <= static_cast<float>(r.x1) &&
         lo.y >= static_cast<float>(r.y0) && hi.y <= static_cast<float>(r.y1))

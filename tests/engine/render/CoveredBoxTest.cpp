@@ -73,9 +73,9 @@ bool CoveredByDefinition(const Mat4& clip, const Bounds& box, Vec2 picture,
 
 TEST(CoveredBox, AgreesWithTheDefinitionForScatteredBoxes) {
   // boxes near, far, across rectangles' edges and through the near plane, a few with a corner that is
-  // not a number
+  // not a number; the first rectangle overlaps the second (a box can start in the one and lie in the other)
   const Vec2 picture(100, 200);
-  const std::vector<PixelRect> rects = {{25, 50, 75, 150}, {0, 150, 100, 200}, {10, 10, 30, 40}};
+  const std::vector<PixelRect> rects = {{15, 40, 45, 100}, {25, 50, 75, 150}, {0, 150, 100, 200}};
   std::mt19937 random(7);
   std::uniform_real_distribution<float> across(-4.0f, 4.0f), depth(-1.0f, 12.0f), half(0.01f, 1.5f);
   int covered = 0, shown = 0;
