@@ -18,11 +18,13 @@ namespace {
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 // How many renderers ahead collection asks for a renderer, then for its object and material list,
-// then for its pose.
+// then for its pose, its parent's and its grandparent's (a part's first renderer reaches ancestors that
+// no renderer before it read).
 constexpr size_t kReadAheadRenderer = 12;
 constexpr size_t kReadAheadObject = 7;
-constexpr size_t kReadAheadPose = 5;
-constexpr size_t kReadAheadParent = 2;
+constexpr size_t kReadAheadPose = 6;
+constexpr size_t kReadAheadParent = 3;
+constexpr size_t kReadAheadGrandparent = 1;
 
 void PrefetchRenderer(const MeshRenderer& r) {
   __builtin_prefetch(&r);  // the object it belongs to
@@ -250,6 +252,9 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     if (ri + kReadAheadPose < count) PrefetchPose(meshes_[ri + kReadAheadPose]->GetTransform());
     if (ri + kReadAheadParent < count)
       if (const Transform* p = meshes_[ri + kReadAheadParent]->GetTransform().Parent()) PrefetchPose(*p);
+    if (ri + kReadAheadGrandparent < count)
+      if (const Transform* p = meshes_[ri + kReadAheadGrandparent]->GetTransform().Parent())
+        if (const Transform* g = p->Parent()) PrefetchPose(*g);
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;
