@@ -34,7 +34,8 @@ void PrefetchRenderer(const MeshRenderer& r) {
 }
 
 // What reading the world pose touches: the local pose (a stale pose is worked out again from it) and
-// the world pose.
+// the world pose. One loop over all the addresses: with one loop for each list the compiler left the
+// prefetches out.
 void PrefetchPose(const Transform& t) {
   const void* at[6];
   const int local = t.LocalPoseAddresses(at);
