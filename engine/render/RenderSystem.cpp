@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Prefetch.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -27,21 +28,18 @@ constexpr size_t kReadAheadParent = 3;
 constexpr size_t kReadAheadGrandparent = 1;
 
 void PrefetchRenderer(const MeshRenderer& r) {
-  __builtin_prefetch(&r);  // the object it belongs to
-  __builtin_prefetch(&r.mesh);
-  __builtin_prefetch(&r.materials);
-  __builtin_prefetch(&r.lod);
+  engine::Prefetch(&r);  // the object it belongs to
+  engine::Prefetch(&r.mesh);
+  engine::Prefetch(&r.materials);
+  engine::Prefetch(&r.lod);
 }
 
 // What reading the world pose touches: the local pose (a stale pose is worked out again from it) and
-// the world pose. One loop over all the addresses: with one loop for each list the compiler left the
-// prefetches out.
+// the world pose.
 void PrefetchPose(const Transform& t) {
-  const void* at[6];
-  const int local = t.LocalPoseAddresses(at);
-  const int n = local + t.WorldPoseAddresses(at + local);
-  for (int i = 0; i < 6; ++i)
-    if (i < n) __builtin_prefetch(at[i]);
+  const void* at[3];
+  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) Prefetch(at[i]);
+  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) Prefetch(at[i]);
 }
 
 void PrefetchObjectAndMaterials(const MeshRenderer& r) {
@@ -49,8 +47,8 @@ void PrefetchObjectAndMaterials(const MeshRenderer& r) {
   if (!r.materials.empty()) {
     // the first slot's reference (where its asset pointer is)
     const auto* slot = reinterpret_cast<const char*>(r.materials.data());
-    __builtin_prefetch(slot);
-    __builtin_prefetch(slot + sizeof(AssetRef<Material>) - 1);
+    engine::Prefetch(slot);
+    engine::Prefetch(slot + sizeof(AssetRef<Material>) - 1);
   }
 }
 
