@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimationTarget.h"
 #include "engine/anim/ClipBinding.h"
+#include "engine/core/Prefetch.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRoles.h"
@@ -94,22 +95,22 @@ void AnimationPlayer::Prefetch(int stage) const {
     // the lines up to the recorded ones, then the subclass's first fields
     const char* self = reinterpret_cast<const char*>(this);
     const char* recordedEnd = reinterpret_cast<const char*>(prefetchLines_ + kPrefetchLines);
-    for (const char* at = self; at < recordedEnd; at += 64) __builtin_prefetch(at);
-    __builtin_prefetch(recordedEnd - 1);
+    for (const char* at = self; at < recordedEnd; at += 64) engine::Prefetch(at);
+    engine::Prefetch(recordedEnd - 1);
     const char* own = self + sizeof(AnimationPlayer);
-    for (size_t at = 0; at < kSubclassPrefetchBytes; at += 64) __builtin_prefetch(own + at);
-    __builtin_prefetch(own + kSubclassPrefetchBytes - 1);
+    for (size_t at = 0; at < kSubclassPrefetchBytes; at += 64) engine::Prefetch(own + at);
+    engine::Prefetch(own + kSubclassPrefetchBytes - 1);
     return;
   }
   // the subclass's state
-  if (statePrefetch_) __builtin_prefetch(statePrefetch_);
+  if (statePrefetch_) engine::Prefetch(statePrefetch_);
   // the addresses may belong to parts destroyed since: asking for them is harmless
-  for (int i = 0; i < prefetchCount_; ++i) __builtin_prefetch(prefetchLines_[i], 1);
+  for (int i = 0; i < prefetchCount_; ++i) engine::PrefetchForWrite(prefetchLines_[i]);
   if (eventHintCount_ > 0 && EventComing()) {
     // raising reads the handle block and the event slots too
-    __builtin_prefetch(LivenessToken(), 1);
-    if (eventSlotsLine_) __builtin_prefetch(eventSlotsLine_);
-    for (int i = 0; i < eventHintCount_; ++i) __builtin_prefetch(eventHints_[i], 1);
+    engine::PrefetchForWrite(LivenessToken());
+    if (eventSlotsLine_) engine::Prefetch(eventSlotsLine_);
+    for (int i = 0; i < eventHintCount_; ++i) engine::PrefetchForWrite(eventHints_[i]);
   }
 }
 

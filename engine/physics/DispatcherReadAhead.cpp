@@ -5,6 +5,7 @@
 // pairs keeps them in the caches: there the read-ahead would only cost.
 #include <cstdint>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine::physics_detail {
@@ -27,8 +28,8 @@ void TriggerDispatcher::PrefetchAhead(const btBroadphasePair& pair) {
   if (offset % sizeof(btBroadphasePair) != 0 || at >= size) return;  // not one of the array's pairs
   if (at + kAlgorithmAhead < size)
     if (const btCollisionAlgorithm* a = first[at + kAlgorithmAhead].m_algorithm) {
-      __builtin_prefetch(a);
-      __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
+      engine::Prefetch(a);
+      engine::Prefetch(reinterpret_cast<const char*>(a) + 64);
     }
   if (at + kManifoldAhead < size)
     if (btCollisionAlgorithm* a = first[at + kManifoldAhead].m_algorithm) {
@@ -36,8 +37,8 @@ void TriggerDispatcher::PrefetchAhead(const btBroadphasePair& pair) {
       a->getAllContactManifolds(aheadScratch);
       // the thresholds and the point count, read first, lie after the points
       for (int i = 0; i < aheadScratch.size(); ++i)
-        __builtin_prefetch(reinterpret_cast<const char*>(&aheadScratch[i]->getContactPoint(0)) +
-                           MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint));
+        engine::Prefetch(reinterpret_cast<const char*>(&aheadScratch[i]->getContactPoint(0)) +
+                         MANIFOLD_CACHE_SIZE * sizeof(btManifoldPoint));
     }
 }
 

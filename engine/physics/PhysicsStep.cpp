@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -29,16 +30,16 @@ void PrefetchBody(const BodyRec& b) {
   if (const btRigidBody* body = b.body.get()) {
     // the world pose, then the activation state (a few lines on in Bullet's layout)
     const char* pose = reinterpret_cast<const char*>(&body->getWorldTransform());
-    __builtin_prefetch(pose);
-    __builtin_prefetch(pose + 63);
-    __builtin_prefetch(reinterpret_cast<const char*>(body) + kBulletActivationLine);
+    engine::Prefetch(pose);
+    engine::Prefetch(pose + 63);
+    engine::Prefetch(reinterpret_cast<const char*>(body) + kBulletActivationLine);
   }
   if (const Transform* t = b.transform) {
     const void* pose[3];
     const int count = t->LocalPoseAddresses(pose);
-    for (int k = 0; k < count; ++k) __builtin_prefetch(pose[k], 1);
+    for (int k = 0; k < count; ++k) engine::PrefetchForWrite(pose[k]);
   }
-  if (!b.colliders.empty()) __builtin_prefetch(b.colliders.data());
+  if (!b.colliders.empty()) engine::Prefetch(b.colliders.data());
 }
 
 // The same for the sync before a step: the transform's stamp, the collider list and the velocity
@@ -47,10 +48,10 @@ void PrefetchSync(const BodyRec& b) {
   if (b.transform) {
     const void* pose[3];
     const int count = b.transform->LocalPoseAddresses(pose);
-    __builtin_prefetch(pose[count - 1]);
+    engine::Prefetch(pose[count - 1]);
   }
-  if (!b.colliders.empty()) __builtin_prefetch(b.colliders.data());
-  if (const btRigidBody* body = b.body.get()) __builtin_prefetch(&body->getLinearVelocity());
+  if (!b.colliders.empty()) engine::Prefetch(b.colliders.data());
+  if (const btRigidBody* body = b.body.get()) engine::Prefetch(&body->getLinearVelocity());
 }
 }  // namespace
 
@@ -61,7 +62,7 @@ void PhysicsWorld::Sync(bool forQuery) {
     if (structureDirty_) RebuildDirty();
     const size_t n = bodies_.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + kPrefetchRecordAhead < n) __builtin_prefetch(bodies_[i + kPrefetchRecordAhead].get());
+      if (i + kPrefetchRecordAhead < n) engine::Prefetch(bodies_[i + kPrefetchRecordAhead].get());
       if (i + kPrefetchBodyAhead < n) PrefetchSync(*bodies_[i + kPrefetchBodyAhead]);
       SyncBody(*bodies_[i], forQuery);
     }
@@ -268,11 +269,11 @@ void PhysicsWorld::WriteBack() {
   // few bodies ahead, so that the cold reads overlap
   const size_t n = bodies_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kPrefetchRecordAhead < n) __builtin_prefetch(bodies_[i + kPrefetchRecordAhead].get());
+    if (i + kPrefetchRecordAhead < n) engine::Prefetch(bodies_[i + kPrefetchRecordAhead].get());
     if (i + kPrefetchBodyAhead < n) PrefetchBody(*bodies_[i + kPrefetchBodyAhead]);
     if (i + kPrefetchColliderAhead < n)
       for (const ColliderRec* c : bodies_[i + kPrefetchColliderAhead]->colliders)
-        __builtin_prefetch(&c->transform);
+        engine::Prefetch(&c->transform);
     BodyRec& b = *bodies_[i];
     if (b.depth == 0) write(b, true);
   }

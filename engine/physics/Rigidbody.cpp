@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
@@ -93,22 +94,22 @@ int Rigidbody::VelocityAddresses(const void* out[3]) const {
 void Rigidbody::Prefetch(int stage) const {
   switch (stage) {
     case 0:
-      __builtin_prefetch(&constraints_);
-      __builtin_prefetch(&rec_);
+      engine::Prefetch(&constraints_);
+      engine::Prefetch(&rec_);
       return;
     case 1:
       if (rec_) {
-        __builtin_prefetch(&rec_->body);
-        __builtin_prefetch(&rec_->kinematic);
+        engine::Prefetch(&rec_->body);
+        engine::Prefetch(&rec_->kinematic);
       }
       return;
     default:
       if (rec_ && rec_->body) {
         const btRigidBody* body = rec_->body.get();
-        __builtin_prefetch(&body->getLinearVelocity(), 1);
+        engine::PrefetchForWrite(&body->getLinearVelocity());
         // the collision flags, the activation state and the deactivation time (one line in Bullet's
         // layout), which the wake-up of SetVelocity reads and writes
-        __builtin_prefetch(reinterpret_cast<const char*>(body) + kBulletActivationLine, 1);
+        engine::PrefetchForWrite(reinterpret_cast<const char*>(body) + kBulletActivationLine);
       }
       return;
   }

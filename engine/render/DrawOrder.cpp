@@ -40,6 +40,13 @@ uint64_t FarFirst(float depth) {
   return (uint64_t{1} << 32) | (0xFFFFFFFFu - bits);
 }
 
+size_t GroupSlotOf(uint64_t mesh, uint64_t rest, size_t mask) {
+  uint64_t h = (mesh * 0x9E3779B97F4A7C15ull) ^ rest;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(h >> 32) & mask;
+}
+
 size_t SlotOf(const Material* material, size_t mask) {
   auto h = reinterpret_cast<uintptr_t>(material);
   h ^= h >> 17;
@@ -64,10 +71,39 @@ bool DrawOrder::Before(const Item& a, uint32_t aIndex, const Item& b, uint32_t b
 void DrawOrder::Clear() {
   keys_.clear();
   items_.clear();
+  itemGroups_.clear();
   materials_.clear();
   if (table_.empty()) table_.resize(64);
   std::fill(table_.begin(), table_.end(), Slot{nullptr, 0});
+  groups_.clear();
+  if (groupTable_.empty()) groupTable_.resize(64);
+  std::fill(groupTable_.begin(), groupTable_.end(), 0u);
   keysFit_ = true;
+}
+
+void DrawOrder::GrowGroups() {
+  groupTable_.assign(groupTable_.size() * 2, 0u);
+  const size_t mask = groupTable_.size() - 1;
+  for (uint32_t i = 0; i < groups_.size(); ++i) {
+    size_t at = GroupSlotOf(groups_[i].mesh, groups_[i].rest, mask);
+    while (groupTable_[at]) at = (at + 1) & mask;
+    groupTable_[at] = i + 1;
+  }
+}
+
+uint32_t DrawOrder::GroupOf(uint64_t mesh, uint64_t rest) {
+  const size_t mask = groupTable_.size() - 1;
+  for (size_t at = GroupSlotOf(mesh, rest, mask);; at = (at + 1) & mask) {
+    const uint32_t g = groupTable_[at];
+    if (!g) {
+      const auto index = static_cast<uint32_t>(groups_.size());
+      groups_.push_back({mesh, rest, 0});
+      groupTable_[at] = index + 1;
+      if (2 * groups_.size() > groupTable_.size()) GrowGroups();
+      return index;
+    }
+    if (groups_[g - 1].mesh == mesh && groups_[g - 1].rest == rest) return g - 1;
+  }
 }
 
 void DrawOrder::GrowSlots() {
@@ -101,10 +137,16 @@ void DrawOrder::Add(const Item& item) {
   if (item.submesh >= kSubmeshLimit || index >= kIndexLimit || slot >= kRankLimit) keysFit_ = false;
   if (!keysFit_) return;
   // the material's slot stands where its rank goes until the materials are ranked
-  keys_.push_back({item.transparent ? FarFirst(item.depth) : 0, item.mesh->id,
-                   uint64_t{item.submesh} << kSubmeshShift | uint64_t{!item.castShadows} << kCastShift |
-                       uint64_t{!item.receiveShadows} << kReceiveShift | uint64_t{slot} << kRankShift |
-                       index});
+  const uint64_t rest = uint64_t{item.submesh} << kSubmeshShift | uint64_t{!item.castShadows} << kCastShift |
+                        uint64_t{!item.receiveShadows} << kReceiveShift | uint64_t{slot} << kRankShift;
+  if (item.transparent) {
+    keys_.push_back({FarFirst(item.depth), item.mesh->id, rest | index});
+    itemGroups_.push_back(kTransparent);
+    return;
+  }
+  const uint32_t group = GroupOf(item.mesh->id, rest);
+  ++groups_[group].count;
+  itemGroups_.push_back(group);
 }
 
 const std::vector<uint32_t>& DrawOrder::Sort() {
@@ -122,17 +164,34 @@ const std::vector<uint32_t>& DrawOrder::Sort() {
   ranks_.resize(materials_.size());
   for (uint32_t r = 0; r < ranked_.size(); ++r) ranks_[ranked_[r]] = r;
   constexpr uint64_t rankMask = (kRankLimit - 1) << kRankShift;
-  for (Key& k : keys_) {
-    const uint64_t slot = (k.rest & rankMask) >> kRankShift;
-    k.rest = (k.rest & ~rankMask) | uint64_t{ranks_[slot]} << kRankShift;
+  const auto ranked = [&](uint64_t rest) {
+    const uint64_t slot = (rest & rankMask) >> kRankShift;
+    return (rest & ~rankMask) | uint64_t{ranks_[slot]} << kRankShift;
+  };
+  // the opaque items first, group by group in key order, each group's items in the order they came
+  groupOrder_.resize(groups_.size());
+  for (uint32_t i = 0; i < groupOrder_.size(); ++i) groupOrder_[i] = i;
+  std::sort(groupOrder_.begin(), groupOrder_.end(), [&](uint32_t a, uint32_t b) {
+    if (groups_[a].mesh != groups_[b].mesh) return groups_[a].mesh < groups_[b].mesh;
+    return ranked(groups_[a].rest) < ranked(groups_[b].rest);
+  });
+  groupStart_.resize(groups_.size());
+  uint32_t at = 0;
+  for (const uint32_t g : groupOrder_) {
+    groupStart_[g] = at;
+    at += groups_[g].count;
   }
+  for (uint32_t i = 0; i < itemGroups_.size(); ++i)
+    if (itemGroups_[i] != kTransparent) order_[groupStart_[itemGroups_[i]]++] = i;
+  // then the transparent ones (every key of theirs lies above the opaque items' depth of 0)
+  for (Key& k : keys_) k.rest = ranked(k.rest);
   std::sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) {
     if (a.depth != b.depth) return a.depth < b.depth;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.rest < b.rest;
   });
   for (size_t i = 0; i < keys_.size(); ++i)
-    order_[i] = static_cast<uint32_t>(keys_[i].rest & (kIndexLimit - 1));
+    order_[at + i] = static_cast<uint32_t>(keys_[i].rest & (kIndexLimit - 1));
   return order_;
 }
 

@@ -13,9 +13,11 @@ struct Mesh;
 // submesh, shadow flags (casting, then receiving first), lit before unlit, texture name, material and
 // the order in which the items were added, so that draws that can share a call lie side by side.
 //
-// A frame has thousands of items but a few dozen materials: each material is ranked once per frame,
-// every item gets one integer key, and the sort compares the keys alone (no material or mesh is read
-// while sorting). The result is exactly that of sorting with DrawOrder::Before.
+// A frame has thousands of items but a few dozen materials and batches: each material is ranked once
+// per frame, the opaque items fall into groups (one per mesh, submesh, shadow flags and material) that
+// are sorted alone and then filled in the order the items came (no item is compared with another), and
+// the transparent ones get one integer key each and are sorted by it. The result is exactly that of
+// sorting with DrawOrder::Before.
 class DrawOrder {
  public:
   struct Item {
@@ -45,11 +47,25 @@ class DrawOrder {
     uint64_t mesh;
     uint64_t rest;  // submesh, shadow flags, material rank, index
   };
+  // an opaque item's group: its key but for the index
+  struct Group {
+    uint64_t mesh;
+    uint64_t rest;
+    uint32_t count;
+  };
+  static constexpr uint32_t kTransparent = ~uint32_t{0};
   uint32_t MaterialSlot(const Material* material);
   void GrowSlots();
+  uint32_t GroupOf(uint64_t mesh, uint64_t rest);
+  void GrowGroups();
 
-  std::vector<Key> keys_;
+  std::vector<Key> keys_;  // the transparent items'
   std::vector<Item> items_;
+  std::vector<uint32_t> itemGroups_;  // by item: its group, or kTransparent
+  std::vector<Group> groups_;
+  std::vector<uint32_t> groupTable_;  // open addressing: a group's index + 1, 0 for a free slot
+  std::vector<uint32_t> groupOrder_;
+  std::vector<uint32_t> groupStart_;  // by group: where its next item goes in order_
   std::vector<uint32_t> order_;
   // the frame's materials: an open-addressed table from material to its slot in materials_
   struct Slot {

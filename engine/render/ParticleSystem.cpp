@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Prefetch.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -44,13 +45,13 @@ void ParticleSystem::Awake() {
 void ParticleSystem::PrefetchUpdate(int stage) const {
   if (stage == 0) {
     const char* self = reinterpret_cast<const char*>(this);
-    for (size_t at = 64; at < 192; at += 64) __builtin_prefetch(self + at);
+    for (size_t at = 64; at < 192; at += 64) engine::Prefetch(self + at);
     return;
   }
   const char* const end = reinterpret_cast<const char*>(pool_.data() + alive_);
   for (const char* at = reinterpret_cast<const char*>(pool_.data()); at < end; at += 64)
-    __builtin_prefetch(at, 1);
-  if (alive_ > 0) __builtin_prefetch(end - 1, 1);
+    engine::PrefetchForWrite(at);
+  if (alive_ > 0) engine::PrefetchForWrite(end - 1);
 }
 
 void ParticleSystem::OnEnable() {
@@ -136,7 +137,7 @@ void ParticleSystem::Simulate(float dt) {
   // the live particles' lines asked for at once, rather than one miss after the other
   const char* const end = reinterpret_cast<const char*>(pool_.data() + alive_);
   for (const char* at = reinterpret_cast<const char*>(pool_.data()); at < end; at += 64)
-    __builtin_prefetch(at, 1);
+    engine::PrefetchForWrite(at);
   // live particles age, move and fade; the dead ones leave the pool (the last one takes the slot)
   Vec3 gravity(0, -kGravity * gravityModifier, 0);
   if (!worldSpace && gravityModifier != 0) {

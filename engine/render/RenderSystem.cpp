@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Prefetch.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -18,24 +19,27 @@ namespace {
 
 constexpr size_t kNoSlot = static_cast<size_t>(-1);
 // How many renderers ahead collection asks for a renderer, then for its object and material list,
-// then for its pose.
+// then for its pose, its parent's and its grandparent's (a part's first renderer reaches ancestors that
+// no renderer before it read).
 constexpr size_t kReadAheadRenderer = 12;
 constexpr size_t kReadAheadObject = 7;
-constexpr size_t kReadAheadPose = 3;
+constexpr size_t kReadAheadPose = 6;
+constexpr size_t kReadAheadParent = 3;
+constexpr size_t kReadAheadGrandparent = 1;
 
 void PrefetchRenderer(const MeshRenderer& r) {
-  __builtin_prefetch(&r);  // the object it belongs to
-  __builtin_prefetch(&r.mesh);
-  __builtin_prefetch(&r.materials);
-  __builtin_prefetch(&r.lod);
+  engine::Prefetch(&r);  // the object it belongs to
+  engine::Prefetch(&r.mesh);
+  engine::Prefetch(&r.materials);
+  engine::Prefetch(&r.lod);
 }
 
 // What reading the world pose touches: the local pose (a stale pose is worked out again from it) and
 // the world pose.
 void PrefetchPose(const Transform& t) {
   const void* at[3];
-  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) __builtin_prefetch(at[i]);
-  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) __builtin_prefetch(at[i]);
+  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) Prefetch(at[i]);
+  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) Prefetch(at[i]);
 }
 
 void PrefetchObjectAndMaterials(const MeshRenderer& r) {
@@ -43,8 +47,8 @@ void PrefetchObjectAndMaterials(const MeshRenderer& r) {
   if (!r.materials.empty()) {
     // the first slot's reference (where its asset pointer is)
     const auto* slot = reinterpret_cast<const char*>(r.materials.data());
-    __builtin_prefetch(slot);
-    __builtin_prefetch(slot + sizeof(AssetRef<Material>) - 1);
+    engine::Prefetch(slot);
+    engine::Prefetch(slot + sizeof(AssetRef<Material>) - 1);
   }
 }
 
@@ -245,6 +249,11 @@ void RenderSystem::CollectMeshes(const std::array<Vec4, 6>* planes, uint32_t mas
     if (ri + kReadAheadRenderer < count) PrefetchRenderer(*meshes_[ri + kReadAheadRenderer]);
     if (ri + kReadAheadObject < count) PrefetchObjectAndMaterials(*meshes_[ri + kReadAheadObject]);
     if (ri + kReadAheadPose < count) PrefetchPose(meshes_[ri + kReadAheadPose]->GetTransform());
+    if (ri + kReadAheadParent < count)
+      if (const Transform* p = meshes_[ri + kReadAheadParent]->GetTransform().Parent()) PrefetchPose(*p);
+    if (ri + kReadAheadGrandparent < count)
+      if (const Transform* p = meshes_[ri + kReadAheadGrandparent]->GetTransform().Parent())
+        if (const Transform* g = p->Parent()) PrefetchPose(*g);
     const MeshRenderer& r = *meshes_[ri];
     const Mesh* mesh = r.mesh.Get();
     if (!mesh || mesh->indices.empty() || !LayerVisible(mask, r.GetGameObject().Layer())) continue;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Prefetch.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentCast.h"
@@ -71,8 +72,8 @@ class GameObject final : public Object {
   // Asks the memory system for its transform and layer, which the passes over many objects read
   // (a read-ahead: changes nothing).
   void PrefetchTransformAndLayer() const {
-    __builtin_prefetch(&transform_);
-    __builtin_prefetch(&layer_);
+    engine::Prefetch(&transform_);
+    engine::Prefetch(&layer_);
   }
   // Searches this object, then its parents.
   template <class T>

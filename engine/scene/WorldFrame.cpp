@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Prefetch.h"
 #include "engine/routines/Scheduler.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -39,8 +40,8 @@ void World::RunBehaviours(Pass pass) {
     // the behaviours of a crowd lie scattered over the heap: each is asked for some ahead
     if (i + kPrefetchBehaviourAhead < n)
       if (const Behaviour* ahead = list[i + kPrefetchBehaviourAhead]) {
-        __builtin_prefetch(ahead);  // the hooks' table
-        __builtin_prefetch(&ahead->enabledCalled_);
+        engine::Prefetch(ahead);  // the hooks' table
+        engine::Prefetch(&ahead->enabledCalled_);
       }
     if (pass != Pass::Late)
       for (int stage = 0; stage < 2; ++stage)

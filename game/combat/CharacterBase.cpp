@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -335,15 +336,15 @@ void CharacterBase::RecordPrefetchHints(const engine::Animator& animator) {
 void CharacterBase::PrefetchFixedUpdate(int stage) const {
   if (stage == 0) {
     // the fields FixedUpdate reads, and the hints
-    __builtin_prefetch(&rb);
-    __builtin_prefetch(&CharacterVisual);
-    __builtin_prefetch(&isFly);
-    __builtin_prefetch(&_characterState);
-    __builtin_prefetch(&_speedKKey);
-    __builtin_prefetch(_prefetchHints);
+    engine::Prefetch(&rb);
+    engine::Prefetch(&CharacterVisual);
+    engine::Prefetch(&isFly);
+    engine::Prefetch(&_characterState);
+    engine::Prefetch(&_speedKKey);
+    engine::Prefetch(_prefetchHints);
     return;
   }
-  for (int i = 0; i < _prefetchHintCount; ++i) __builtin_prefetch(_prefetchHints[i], 1);
+  for (int i = 0; i < _prefetchHintCount; ++i) engine::PrefetchForWrite(_prefetchHints[i]);
 }
 
 void CharacterBase::OnTriggerEnter(engine::Collider& other) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -47,8 +48,8 @@ void PrefetchCrowdStage(const std::vector<engine::Ref<CharacterBase>>& list, siz
   const CharacterBase* unit = list[i].Get();
   if (!unit) return;
   if (stage == 0) {
-    __builtin_prefetch(&unit->rb);
-    __builtin_prefetch(&unit->isFalling);  // the state, a little further on
+    engine::Prefetch(&unit->rb);
+    engine::Prefetch(&unit->isFalling);  // the state, a little further on
     return;
   }
   if (const engine::Rigidbody* body = unit->rb.Get()) body->Prefetch(static_cast<int>(stage - 1));
@@ -59,18 +60,18 @@ void PrefetchTransformStage(const std::vector<engine::Ref<CharacterBase>>& list,
   const CharacterBase* unit = list[i].Get();
   if (!unit) return;
   if (stage == 0) {
-    __builtin_prefetch(unit);
+    engine::Prefetch(unit);
     return;
   }
   const char* go = reinterpret_cast<const char*>(&unit->GetGameObject());
   if (stage == 1) {
-    __builtin_prefetch(go);
-    __builtin_prefetch(go + 63);
+    engine::Prefetch(go);
+    engine::Prefetch(go + 63);
     return;
   }
   const void* pose[3];
   const int count = unit->GetTransform().LocalPoseAddresses(pose);
-  for (int k = 0; k < count; ++k) __builtin_prefetch(pose[k], 1);
+  for (int k = 0; k < count; ++k) engine::PrefetchForWrite(pose[k]);
 }
 
 GridCell* CellAt(GridManager* grid, int i) {

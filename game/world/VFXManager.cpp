@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Prefetch.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -107,11 +108,11 @@ void VFXManager::Prefetch(const Kept& k) {
   // the object and its handle block, the transform's pose and place in the tree, the particle
   // system's settings and state (its first three lines) and its particles
   for (const void* at : k.hints)
-    if (at) __builtin_prefetch(at, 1);
+    if (at) engine::PrefetchForWrite(at);
   for (const int i : {0, 2, 3})
     if (const char* at = static_cast<const char*>(k.hints[i])) {
-      __builtin_prefetch(at + 64, 1);
-      if (i != 0) __builtin_prefetch(at + 128, 1);
+      engine::PrefetchForWrite(at + 64);
+      if (i != 0) engine::PrefetchForWrite(at + 128);
     }
 }
 
