@@ -28,7 +28,8 @@ out vec3 vNormal;
 out vec2 vUv;
 #endif
 #if SHADOWS
-out vec4 vShadowPosition;
+// the light's projection is orthographic: its w is 1
+out vec3 vShadowPosition;
 #endif
 flat out vec4 vColor;
 #if GLOW
@@ -55,7 +56,7 @@ void main() {
   // faces turned away from the light need the longest push out of their own shadow
   float towards = clamp(dot(vNormal, uToLight), 0.0, 1.0);
   float slope = sqrt(1.0 - towards * towards);
-  vShadowPosition = uLightViewProjection * (world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0));
+  vShadowPosition = (uLightViewProjection * (world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0))).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -68,7 +69,7 @@ in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 #if SHADOWS
-in vec4 vShadowPosition;
+in vec3 vShadowPosition;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
@@ -85,7 +86,7 @@ out vec4 fragColor;
 
 #if SHADOWS
 float Lightness() {
-  vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+  vec3 p = vShadowPosition;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   // each lookup compares and blends 2x2 texels; four of them half a texel off the centre cover 3x3
   float h = 0.5 * uShadowTexel;
@@ -124,7 +125,8 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
 void main() {
-  gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  // the matrix times the vertex, then the light's matrix: two matrix-vector products, no matrix product
+  gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
 )";
 
