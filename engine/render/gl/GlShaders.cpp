@@ -88,10 +88,12 @@ out vec4 fragColor;
 float Lightness() {
   vec3 p = vShadowPosition;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // each lookup compares and blends 2x2 texels; four of them half a texel off the centre cover 3x3
-  float h = 0.5 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
+  // each lookup compares and blends 2x2 texels; four of them half a texel off the centre cover 3x3.
+  // They share one position and differ by whole texels, so a software rasteriser computes the
+  // position, the weights and the shared texels' addresses once.
+  vec3 q = vec3(p.xy - 0.5 * uShadowTexel, p.z);
+  return 0.25 * (texture(uShadowMap, q) + textureOffset(uShadowMap, q, ivec2(1, 0)) +
+                 textureOffset(uShadowMap, q, ivec2(0, 1)) + textureOffset(uShadowMap, q, ivec2(1, 1)));
 }
 #endif
 
