@@ -139,8 +139,8 @@ bool GlRenderer::Init(ProcLoader loader, const RendererOptions& options, std::st
   shadowSize_ = std::max(options_.shadowMapSize, 1);
   api_.GenTextures(1, &shadowMap_);
   api_.BindTexture(GL_TEXTURE_2D, shadowMap_);
-  api_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                  GL_FLOAT, nullptr);
+  api_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_INT, nullptr);
   api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   api_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
