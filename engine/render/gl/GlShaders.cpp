@@ -144,7 +144,7 @@ uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour per particle
 void main() {
   vec3 p = aCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCenterSize.w;
   vUv = aCorner + 0.5;
@@ -155,7 +155,7 @@ void main() {
 
 const char* const kParticleFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec4 uColor;
 uniform bool uTextured;
 uniform sampler2D uTexture;
@@ -197,7 +197,8 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+// an element has one colour at all its corners: flat, so a software rasteriser interpolates nothing
+flat out vec4 vColor;
 flat out int vSlot;
 void main() {
   vUv = aUv;
@@ -209,7 +210,7 @@ void main() {
 
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in int vSlot;
 // a draw call covers up to eight textures; each vertex names its own (sampler arrays take constant
 // indices only)
@@ -233,7 +234,7 @@ void main() {
 // flat slot qualifies and it samples one texture per pixel instead of all eight the branches name.
 const char* const kUiIndexedFragment = R"(#version 400 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in int vSlot;
 uniform sampler2D uTextures[8];
 out vec4 fragColor;
@@ -246,7 +247,7 @@ void main() {
 // big elements are cheaper on their own).
 const char* const kUiSoloFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
