@@ -14,12 +14,11 @@ constexpr int kHemisphereSteps = 4;
 // The far versions of the round shapes.
 constexpr int kFarSegments = 8;
 constexpr int kFarHemisphereSteps = 2;
-// The versions cast into shadow maps: six segments, widened so that their mean width is the round
-// shape's (a hexagon spans 0.87 to 1 of the circle's width; the map's texels are coarser than that).
+// The versions cast into shadow maps: a hexagon around (it spans 0.87 to 1 of the circle's width; the
+// map's texels are coarser than that), widened to the circle's mean width: a convex outline's mean width
+// is its perimeter over pi, 2 for the unit circle, 6 / pi for the hexagon.
 constexpr int kCasterSegments = 6;
-static_assert(kCasterSegments == 6, "kCasterWiden is the hexagon's");
-// A convex outline's mean width is its perimeter over pi: 2 for the unit circle, 6 / pi for the hexagon.
-constexpr float kCasterWiden = 2.0f * kPi / 6.0f;
+constexpr float kCasterWiden = kPi / 3.0f;
 
 struct Builder {
   Mesh& m;

@@ -56,7 +56,8 @@ void main() {
   // faces turned away from the light need the longest push out of their own shadow
   float towards = clamp(dot(vNormal, uToLight), 0.0, 1.0);
   float slope = sqrt(1.0 - towards * towards);
-  vShadowPosition = (uLightViewProjection * (world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0))).xyz * 0.5 + 0.5;
+  vec4 pushed = world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0);
+  vShadowPosition = (uLightViewProjection * pushed).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProjection * world;
 }
