@@ -45,6 +45,9 @@ struct Mesh {
   // pixels: into shadow maps, and by a camera beyond Camera::kCoarseFactor times the far version's
   // distance. Null: the far version there, or this mesh.
   std::shared_ptr<const Mesh> coarse;
+  // What the shadow map draws instead (same submeshes): fewer segments than the map's texels would
+  // show. Null: the coarse version, else the far one, else this mesh.
+  std::shared_ptr<const Mesh> caster;
   // Every edge joins two faces (a solid): its back faces are never seen from outside, so a renderer may
   // skip one side of it even where it draws both sides of open shapes (the shadow map does).
   bool closed = false;

@@ -14,10 +14,16 @@ constexpr int kHemisphereSteps = 4;
 // The far versions of the round shapes.
 constexpr int kFarSegments = 8;
 constexpr int kFarHemisphereSteps = 2;
+// The versions cast into shadow maps: a hexagon around (it spans 0.87 to 1 of the circle's width; the
+// map's texels are coarser than that), widened to the circle's mean width: a convex outline's mean width
+// is its perimeter over pi, 2 for the unit circle, 6 / pi for the hexagon.
+constexpr int kCasterSegments = 6;
+constexpr float kCasterWiden = kPi / 3.0f;
 
 struct Builder {
   Mesh& m;
   int segments = kSegments;
+  float widen = 1.0f;  // scales the radii of rings and discs
   uint32_t Vertex(const Vec3& p, const Vec3& n, const Vec2& uv) {
     m.positions.push_back(p);
     m.normals.push_back(n);
@@ -63,7 +69,8 @@ struct Builder {
         const float a = u * 2.0f * kPi;
         const float c = std::cos(a), s = std::sin(a);
         const Vec3 n(r.normalAt0.x * c, r.normalAt0.y, r.normalAt0.x * s);
-        Vertex({r.radius * c, r.y, r.radius * s}, math::SafeNormalize(n), {u, (r.y - vMin) / (vMax - vMin)});
+        Vertex({r.radius * widen * c, r.y, r.radius * widen * s}, math::SafeNormalize(n),
+               {u, (r.y - vMin) / (vMax - vMin)});
       }
     const auto at = [&](size_t i, int j) { return base + static_cast<uint32_t>(i * cols + j); };
     for (size_t i = 0; i + 1 < rings.size(); ++i)
@@ -79,7 +86,7 @@ struct Builder {
     for (int j = 0; j <= segments; ++j) {
       const float a = static_cast<float>(j) / segments * 2.0f * kPi;
       const float c = std::cos(a), s = std::sin(a);
-      Vertex({radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * (up ? s : -s)});
+      Vertex({radius * widen * c, y, radius * widen * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * (up ? s : -s)});
     }
     for (int j = 0; j < segments; ++j) {
       const uint32_t a = center + 1 + static_cast<uint32_t>(j), b = a + 1;
@@ -107,9 +114,9 @@ void HemisphereRings(std::vector<Builder::Ring>& out, float r, float cy, int ste
 
 Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
   Mesh m;
-  const bool far = detail != Detail::Full;
-  Builder b{m, far ? kFarSegments : kSegments};
-  const int steps = !far ? kHemisphereSteps : detail == Detail::Coarse ? 1 : kFarHemisphereSteps;
+  const bool far = detail != Detail::Full, caster = detail == Detail::Caster;
+  Builder b{m, caster ? kCasterSegments : far ? kFarSegments : kSegments, caster ? kCasterWiden : 1.0f};
+  const int steps = !far ? kHemisphereSteps : detail == Detail::Far ? kFarHemisphereSteps : 1;
   const Vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
   switch (shape) {
     case PrimitiveShape::Box:
@@ -121,7 +128,7 @@ Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
       b.Patch(-0.5f * Y, -Y, -Z, 0.5f, 0.5f, 1);
       break;
     case PrimitiveShape::Sphere: {
-      // a head's shadow shows the sphere's outline: its coarse version keeps the far rings
+      // a head's shadow shows the sphere's outline: its caster keeps the far rings
       const int sphereSteps = far ? kFarHemisphereSteps : kHemisphereSteps;
       std::vector<Builder::Ring> rings;
       HemisphereRings(rings, 0.5f, 0, sphereSteps, true);
@@ -159,6 +166,7 @@ Mesh Primitives::Build(PrimitiveShape shape, Detail detail) {
   m.name = EnumNames<PrimitiveShape>::names[static_cast<size_t>(shape)];
   if (detail == Detail::Far) m.name += " far";
   if (detail == Detail::Coarse) m.name += " coarse";
+  if (detail == Detail::Caster) m.name += " caster";
   m.closed = shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
   m.Finish();
   return m;
@@ -170,11 +178,17 @@ const std::shared_ptr<const Mesh>& Primitives::Get(PrimitiveShape shape) {
     for (size_t i = 0; i < all.size(); ++i) {
       const auto shape = static_cast<PrimitiveShape>(i);
       auto mesh = std::make_shared<Mesh>(Build(shape));
-      if (shape == PrimitiveShape::Capsule)
-        mesh->coarse = std::make_shared<const Mesh>(Build(shape, Detail::Coarse));
       if (HasFarVersion(shape)) {
+        // every version of a round shape casts the same caster, so a shape near and far is one draw
+        mesh->caster = std::make_shared<const Mesh>(Build(shape, Detail::Caster));
+        if (shape == PrimitiveShape::Capsule) {
+          auto coarse = std::make_shared<Mesh>(Build(shape, Detail::Coarse));
+          coarse->caster = mesh->caster;
+          mesh->coarse = std::move(coarse);
+        }
         auto far = std::make_shared<Mesh>(Build(shape, Detail::Far));
         far->coarse = mesh->coarse;
+        far->caster = mesh->caster;
         mesh->far = std::move(far);
       }
       all[i] = std::move(mesh);

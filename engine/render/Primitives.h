@@ -23,6 +23,8 @@ namespace engine {
 // half the rings (a quarter of the triangles of a sphere or capsule, half of a cylinder or cone), drawn
 // beyond the camera's lodDistance. The capsule's coarse version (Mesh::coarse: shadow maps, and tiny on
 // screen) has one ring per cap (a cone instead of a half sphere: half the far version's triangles).
+// What they cast into shadow maps (Mesh::caster) has 6 segments: three quarters of the coarse
+// triangles (the far ones for the sphere, cylinder and cone).
 // Uvs are unmirrored when seen from the front (u to the right, v up); the plane's v runs along +z,
 // sphere, capsule, cylinder and cone wrap u once around y.
 enum class PrimitiveShape { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
@@ -42,9 +44,9 @@ class Primitives {
   static std::optional<PrimitiveShape> Parse(std::string_view name);
   // "box, sphere, ..." for messages.
   static std::string NameList();
-  enum class Detail { Full, Far, Coarse };
+  enum class Detail { Full, Far, Coarse, Caster };
   // A fresh copy of a shape's geometry (finished) at that detail (Coarse only differs from Far for the
-  // capsule).
+  // capsule; Caster is 6 segments around, the coarse rings, widened to the round shape's mean width).
   static Mesh Build(PrimitiveShape shape, Detail detail = Detail::Full);
   static bool HasFarVersion(PrimitiveShape shape);
 };

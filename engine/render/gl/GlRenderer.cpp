@@ -481,12 +481,13 @@ bool GlRenderer::RenderShadowMap(const RenderFrame& frame) {
   api_.UniformMatrix4fv(depthProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
                         glm::value_ptr(lightViewProjection_));
   // depth needs no material: batches of one submesh whose instances follow each other (the frame sorts
-  // them by mesh and submesh before the material) go into one draw. Casters draw their coarse or far
-  // version when they have one (the map's texels are coarser than the difference), so a shape near and
-  // far is still one draw.
+  // them by mesh and submesh before the material) go into one draw. Casters draw their caster, coarse
+  // or far version when they have one (the map's texels are coarser than the difference), so a shape
+  // near and far is still one draw.
   const auto casterMesh = [](const MeshBatch& b) {
-    // the far version of a shape leads to the same coarse one as the shape
+    // the far version of a shape leads to the same caster or coarse one as the shape
     const size_t submeshes = b.mesh->submeshes.size();
+    if (b.mesh->caster && b.mesh->caster->submeshes.size() == submeshes) return b.mesh->caster.get();
     if (b.mesh->coarse && b.mesh->coarse->submeshes.size() == submeshes) return b.mesh->coarse.get();
     return b.mesh->far && b.mesh->far->submeshes.size() == submeshes ? b.mesh->far.get() : b.mesh;
   };

@@ -53,6 +53,8 @@ void GlRenderer::PushUiTriangles(GLuint texture, const UiDraw& d, const UiVertex
 
 void GlRenderer::AddUiQuad(const UiDraw& d, GLuint texture) {
   const Vec2 o = d.corners[0], ex = d.corners[1] - d.corners[0], ey = d.corners[3] - d.corners[0];
+  // a quad of no area (an element scaled to nothing) draws no pixel: it costs no draw call
+  if (ex.x * ey.y - ex.y * ey.x == 0.0f) return;
   const auto vertex = [&](float s, float t) {
     const Vec2 p = o + ex * s + ey * t;
     const Vec2 uv = d.uvMin + (d.uvMax - d.uvMin) * Vec2(s, t);

@@ -28,7 +28,8 @@ out vec3 vNormal;
 out vec2 vUv;
 #endif
 #if SHADOWS
-out vec4 vShadowPosition;
+// the light's projection is orthographic: its w is 1
+out vec3 vShadowPosition;
 #endif
 flat out vec4 vColor;
 #if GLOW
@@ -55,7 +56,8 @@ void main() {
   // faces turned away from the light need the longest push out of their own shadow
   float towards = clamp(dot(vNormal, uToLight), 0.0, 1.0);
   float slope = sqrt(1.0 - towards * towards);
-  vShadowPosition = uLightViewProjection * (world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0));
+  vec4 pushed = world + vec4(vNormal * uNormalOffset * (0.5 + 1.5 * slope), 0.0);
+  vShadowPosition = (uLightViewProjection * pushed).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -68,7 +70,7 @@ in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 #if SHADOWS
-in vec4 vShadowPosition;
+in vec3 vShadowPosition;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 #endif
@@ -85,12 +87,14 @@ out vec4 fragColor;
 
 #if SHADOWS
 float Lightness() {
-  vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+  vec3 p = vShadowPosition;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // each lookup compares and blends 2x2 texels; four of them half a texel off the centre cover 3x3
-  float h = 0.5 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
+  // each lookup compares and blends 2x2 texels; four of them half a texel off the centre cover 3x3.
+  // They share one position and differ by whole texels, so a software rasteriser computes the
+  // position, the weights and the shared texels' addresses once.
+  vec3 q = vec3(p.xy - 0.5 * uShadowTexel, p.z);
+  return 0.25 * (texture(uShadowMap, q) + textureOffset(uShadowMap, q, ivec2(1, 0)) +
+                 textureOffset(uShadowMap, q, ivec2(0, 1)) + textureOffset(uShadowMap, q, ivec2(1, 1)));
 }
 #endif
 
@@ -124,7 +128,8 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
 void main() {
-  gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  // the matrix times the vertex, then the light's matrix: two matrix-vector products, no matrix product
+  gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
 )";
 
@@ -140,7 +145,7 @@ uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour per particle
 void main() {
   vec3 p = aCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCenterSize.w;
   vUv = aCorner + 0.5;
@@ -151,7 +156,7 @@ void main() {
 
 const char* const kParticleFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec4 uColor;
 uniform bool uTextured;
 uniform sampler2D uTexture;
@@ -193,7 +198,8 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+// an element has one colour at all its corners: flat, so a software rasteriser interpolates nothing
+flat out vec4 vColor;
 flat out int vSlot;
 void main() {
   vUv = aUv;
@@ -205,7 +211,7 @@ void main() {
 
 const char* const kUiFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in int vSlot;
 // a draw call covers up to eight textures; each vertex names its own (sampler arrays take constant
 // indices only)
@@ -229,7 +235,7 @@ void main() {
 // flat slot qualifies and it samples one texture per pixel instead of all eight the branches name.
 const char* const kUiIndexedFragment = R"(#version 400 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in int vSlot;
 uniform sampler2D uTextures[8];
 out vec4 fragColor;
@@ -242,7 +248,7 @@ void main() {
 // big elements are cheaper on their own).
 const char* const kUiSoloFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {

@@ -22,7 +22,8 @@ struct ShapeCase {
 
 class PrimitivesTest : public testing::TestWithParam<ShapeCase> {};
 
-void ExpectSoundGeometry(const Mesh& m, const ShapeCase& c) {
+// width: how far the extent across y (x and z) may stray from the shape's
+void ExpectSoundGeometry(const Mesh& m, const ShapeCase& c, float width = 1e-4f) {
   SCOPED_TRACE(m.name);
   ASSERT_GT(m.TriangleCount(), 0u);
   ASSERT_EQ(m.indices.size() % 3, 0u);
@@ -31,7 +32,8 @@ void ExpectSoundGeometry(const Mesh& m, const ShapeCase& c) {
   ASSERT_EQ(m.submeshes.size(), 1u);
   EXPECT_EQ(m.submeshes[0].indexCount, m.indices.size());
   EXPECT_NE(m.id, 0u);
-  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(m.bounds.Size()[axis], c.size[axis], 1e-4f) << axis;
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_NEAR(m.bounds.Size()[axis], c.size[axis], axis == 1 ? 1e-4f : width * c.size[axis]) << axis;
   EXPECT_NEAR(glm::length(m.bounds.Center()), 0.0f, 1e-4f);
 
   for (size_t v = 0; v < m.positions.size(); ++v) {
@@ -90,6 +92,17 @@ TEST_P(PrimitivesTest, GeometryIsConsistentAndFacesOutwards) {
     ExpectSoundGeometry(*m.coarse, c);
     EXPECT_LE(m.coarse->TriangleCount() * 2, m.far->TriangleCount());
     EXPECT_EQ(m.far->coarse, m.coarse);
+  }
+  // the round shapes cast one version into shadow maps from near, far and coarse: a hexagon, widened
+  // to the circle's mean width (its corners 5% out, its flats 9% in), three quarters of the triangles
+  ASSERT_EQ(m.caster != nullptr, Primitives::HasFarVersion(c.shape));
+  if (m.caster) {
+    ExpectSoundGeometry(*m.caster, c, 0.1f);
+    EXPECT_NEAR(m.caster->bounds.Size().x, c.size.x * 2.0f * kPi / 6.0f, 1e-4f);
+    EXPECT_EQ(m.caster->TriangleCount() * 4, (m.coarse ? m.coarse : m.far)->TriangleCount() * 3);
+    EXPECT_EQ(m.far->caster, m.caster);
+    EXPECT_EQ(m.coarse ? m.coarse->caster : m.caster, m.caster);
+    EXPECT_EQ(m.caster->caster, nullptr);
   }
 }
 
