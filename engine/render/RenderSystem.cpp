@@ -38,8 +38,8 @@ void PrefetchRenderer(const MeshRenderer& r) {
 // the world pose.
 void PrefetchPose(const Transform& t) {
   const void* at[3];
-  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) Prefetch(at[i]);
-  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) Prefetch(at[i]);
+  for (int i = 0, n = t.LocalPoseAddresses(at); i < n; ++i) engine::Prefetch(at[i]);
+  for (int i = 0, n = t.WorldPoseAddresses(at); i < n; ++i) engine::Prefetch(at[i]);
 }
 
 void PrefetchObjectAndMaterials(const MeshRenderer& r) {
